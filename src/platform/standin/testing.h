@@ -1,0 +1,130 @@
+// The stand-in's test seam: not part of the Win32 subset. Tests use it to
+// set the clock, fire timers without waiting, type and click as a user
+// would, and look at what the program did.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win32.h"
+
+namespace standin::testing {
+
+// Destroys every window, class, timer, queued message and icon, clears the
+// call log, the beeps and the command line, and puts the clock back to
+// the fixed test time 2026-12-18 14:30:20.000. Call before each program test.
+void Reset();
+
+// --- Clock -------------------------------------------------------------
+// Once set, the local clock and the monotonic clock timers run on are the
+// test's: both stand still until AdvanceTime moves them together.
+void SetLocalTime(const SYSTEMTIME& time);
+void SetLocalTime(WORD hour, WORD minute, WORD second, WORD milliseconds = 0);
+void AdvanceTime(std::uint32_t milliseconds);
+// Back to the host's clocks.
+void UseRealClock();
+
+// --- Messages ----------------------------------------------------------
+// Fetches, translates and dispatches every queued message and every timer
+// that is due by the clock, as the message loop would, until none is left.
+// Returns false if a quit message was posted (which stays for the loop).
+bool ProcessPendingMessages();
+bool QuitPosted();
+int QuitExitCode();
+
+// --- Input, as a user makes it ------------------------------------------
+// Each character is a key press on the focused window: WM_KEYDOWN queued,
+// the character given by TranslateMessage (Windows-1252 code). Processes
+// the messages afterwards.
+void TypeText(std::string_view cp1252Text);
+// A key press without a character of its own or with modifiers: Delete,
+// arrows, Home, End, Shift+Insert, Ctrl+V, Tab, Enter, Esc, Alt+F4.
+enum Modifier : unsigned { NoModifier = 0, Shift = 1, Control = 2, Alt = 4 };
+void PressKey(int virtualKey, unsigned modifiers = NoModifier);
+// A left click on a button control.
+void ClickButton(HWND button);
+// A mouse press and release inside a window while it is not the active one.
+void ClickIntoInactiveWindow(HWND window);
+// The shell reporting a mouse message over a notification icon.
+void ReportTrayMouse(HWND owner, UINT iconId, UINT mouseMessage);
+// The close box (or Alt+F4 from the window manager).
+void CloseWindowFromFrame(HWND window);
+// Paste from the field's context menu: no WM_CHAR, the filter sees nothing.
+void PasteFromContextMenu(HWND edit, std::string_view cp1252Text);
+void SetClipboardText(std::string_view cp1252Text);
+
+// --- Screen and command line -----------------------------------------------
+void SetScreenSize(int width, int height);
+void SetCommandLine(std::string_view commandLine);
+
+// --- Inspection -----------------------------------------------------------
+struct WindowInfo {
+    std::string ClassName;
+    std::string Text;      // Windows-1252
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    int Id = 0;
+    HWND Parent = nullptr;
+    int X = 0, Y = 0, Width = 0, Height = 0;  // as the program set them
+    bool Visible = false;  // the window and all its parents shown
+    bool TopMost = false;
+    HFONT Font = nullptr;
+    HICON ClassIcon = nullptr;
+};
+HWND FindTopLevelWindow(std::string_view className, std::string_view windowName);
+std::vector<HWND> ChildWindows(HWND parent);  // in creation order
+WindowInfo DescribeWindow(HWND window);
+std::string WindowText(HWND window);
+HWND FocusWindow();
+HWND ActiveWindow();
+struct Selection {
+    int Start = 0, End = 0;
+};
+Selection EditSelection(HWND edit);
+
+struct TimerInfo {
+    HWND Window = nullptr;
+    UINT_PTR Id = 0;
+    UINT IntervalMs = 0;
+    std::int64_t MsUntilDue = 0;
+};
+std::vector<TimerInfo> Timers();
+
+struct TrayIconInfo {
+    HWND Window = nullptr;
+    UINT Id = 0;
+    UINT CallbackMessage = 0;
+    HICON Icon = nullptr;
+    std::string Tip;  // Windows-1252
+};
+std::vector<TrayIconInfo> TrayIcons();
+
+int BeepCount();
+
+// --- Call log ---------------------------------------------------------------
+// One line per platform operation the program made, in order:
+//   "GetLocalTime"
+//   "ShowWindow WndClass 0"           window, command
+//   "SetTimer WndClass 2 300000"      window, id, interval as passed
+//   "KillTimer WndClass 2"
+//   "SetFocus EDIT#1"
+//   "Shell_NotifyIconA 0 WndClass 1"  message, hWnd, uID of the record
+//   "SetText STATIC#1 Fertig"         WM_SETTEXT through SendMessageA
+//   "GetText EDIT#1 10"               WM_GETTEXT through SendMessageA
+//   "MessageBeep 32"
+//   "PlaySoundA klang 262148"         name, flags
+//   "mciSendCommandA 0 2051 8704"     device, message, flags
+//   "PostQuitMessage 0"
+// Windows appear as their class (top-level) or class#id (child).
+const std::vector<std::string>& CallLog();
+void ClearCallLog();
+
+// --- Sound -------------------------------------------------------------
+// Runs once each time the sound output has opened its device and is about
+// to write the first samples, on the thread that plays (the program's).
+void OnSoundStart(std::function<void()> observer);
+
+}  // namespace standin::testing
