@@ -1,0 +1,23 @@
+#include "countdown/countdown.h"
+#include "sound/chime.h"
+
+void HandleCountdownTimer(HWND window) {
+    ShowWindow(window, SW_SHOWNORMAL);
+    Program.WindowShown = true;
+    KillTimer(window, CountdownTimerId);
+    ShowWindow(window, SW_RESTORE);
+    FinishCountdown();
+}
+
+void FinishCountdown() {
+    static const char DoneText[11] = "Fertig";
+    KillTimer(Program.MainWindow, CountdownTimerId);
+    SetControlText(Program.StartButton, "&Start");
+    SetControlText(Program.RemainingLabel, "");
+    SetFocus(Program.InputField);
+    SetControlText(Program.StatusLabel, DoneText);
+    Shell_NotifyIconA(NIM_DELETE, &Program.TrayIconRecord);
+    // The chime plays to its end; only then is the countdown over.
+    PlayChime(Program.SoundFile.c_str());
+    Program.CountdownRunning = false;
+}

@@ -1,0 +1,61 @@
+// The program's one record of program-wide variables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform.h"
+
+constexpr UINT_PTR CountdownTimerId = 2;
+constexpr UINT TrayIconId = 1;
+constexpr UINT TrayCallbackMessage = WM_USER + 10;
+
+struct ProgramState {
+    HWND MainWindow = nullptr;
+    HWND InputField = nullptr;
+    HWND StartButton = nullptr;
+    HWND StatusLabel = nullptr;
+    HWND RemainingLabel = nullptr;
+    HFONT LabelFont = nullptr;
+
+    bool CountdownRunning = false;
+    bool WindowShown = false;
+    bool ErrorShown = false;
+
+    std::int32_t StartTimeMs = 0;
+    std::int32_t DurationMs = 0;
+    // Days since 1601-01-01 of the clock reading the countdown started at,
+    // so that a countdown longer than a day still knows how long it has run.
+    std::int32_t StartDay = 0;
+
+    std::string SoundFile;
+    WNDPROC PreviousInputProc = nullptr;
+
+    NOTIFYICONDATAA TrayIconRecord{};
+    WNDCLASSEXA MainWindowClass{
+        sizeof(WNDCLASSEXA),
+        CS_VREDRAW | CS_HREDRAW,
+        nullptr,
+        0,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        // A small value is a system colour index plus one: COLOR_INACTIVEBORDER.
+        reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_INACTIVEBORDER + 1)),
+        nullptr,
+        "WndClass",
+        nullptr,
+    };
+};
+
+extern ProgramState Program;
+
+// Milliseconds since local midnight of one clock reading, whole seconds.
+std::int32_t TimeOfDayMs(const SYSTEMTIME& time);
+
+// Sets a control's text, as every text of the program is set.
+void SetControlText(HWND control, const char* text);
+
+// Days since 1601-01-01 of a clock reading's date.
+std::int32_t DayNumber(const SYSTEMTIME& time);

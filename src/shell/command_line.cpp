@@ -1,0 +1,48 @@
+#include "shell/shell.h"
+
+namespace {
+
+bool IsSeparator(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code >= 1 && code <= 32;
+}
+
+bool IsArgumentCharacter(char c) { return static_cast<unsigned char>(c) > 32; }
+
+const char* SkipToArgument(const char* p) {
+    for (;;) {
+        while (IsSeparator(*p)) ++p;
+        // An empty quoted pair is no argument.
+        if (p[0] == '"' && p[1] == '"') {
+            p += 2;
+            continue;
+        }
+        return p;
+    }
+}
+
+std::string CutArgument(const char*& p) {
+    std::string argument;
+    while (IsArgumentCharacter(*p)) {
+        if (*p != '"') {
+            argument += *p++;
+            continue;
+        }
+        // A quoted stretch keeps its blanks; the quotes themselves go.
+        ++p;
+        while (*p != '\0' && *p != '"') argument += *p++;
+        if (*p == '"') ++p;
+    }
+    return argument;
+}
+
+}  // namespace
+
+std::string CommandLineArgument(const char* commandLine, int index) {
+    const char* p = commandLine;
+    for (int number = 0;; ++number) {
+        p = SkipToArgument(p);
+        std::string argument = CutArgument(p);
+        if (argument.empty() || number == index) return argument;
+    }
+}

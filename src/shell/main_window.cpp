@@ -1,0 +1,85 @@
+#include "countdown/countdown.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int WindowWidth = 180;
+constexpr int WindowHeight = 120;
+constexpr WORD StartButtonId = 3;
+constexpr DWORD ControlStyle = WS_CHILD | WS_VISIBLE;
+
+HWND CreateControl(HWND parent, DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width,
+                   int height, UINT_PTR id) {
+    return CreateWindowExA(exStyle, className, text, style, x, y, width, height, parent, reinterpret_cast<HMENU>(id),
+                           Program.MainWindowClass.hInstance, nullptr);
+}
+
+void CentreOnScreen(HWND window) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    MoveWindow(window, screenWidth / 2 - WindowWidth / 2, screenHeight / 2 - WindowHeight / 2, WindowWidth,
+               WindowHeight, -1);
+}
+
+void GiveStatusLabelItsFont() {
+    Program.LabelFont = CreateFontA(-16, 0, 0, 0, FW_EXTRABOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    if (Program.LabelFont != nullptr) {
+        SendMessageA(Program.StatusLabel, WM_SETFONT, reinterpret_cast<WPARAM>(Program.LabelFont), 1);
+    }
+}
+
+LRESULT OnCreate(HWND hwnd) {
+    CentreOnScreen(hwnd);
+    Program.InputField =
+        CreateControl(hwnd, WS_EX_CLIENTEDGE, "EDIT", "5", ControlStyle | ES_NOHIDESEL, 10, 15, 60, 20, 1);
+    SetFocus(Program.InputField);
+    // Past the end of "5", so the first key typed replaces it.
+    SendMessageA(Program.InputField, EM_SETSEL, 0, 10);
+    Program.StartButton =
+        CreateControl(hwnd, WS_EX_CLIENTEDGE, "BUTTON", "&Start", ControlStyle | BS_PUSHBUTTON, 100, 15, 50, 20, StartButtonId);
+    Program.StatusLabel = CreateControl(hwnd, 0, "STATIC", "", ControlStyle | SS_CENTER, 10, 45, 150, 30, 1);
+    Program.RemainingLabel = CreateControl(hwnd, 0, "STATIC", "", ControlStyle | SS_CENTER, 10, 70, 150, 30, 2);
+    GiveStatusLabelItsFont();
+    Program.SoundFile = CommandLineArgument(GetCommandLineA(), 1);
+    Program.PreviousInputProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(Program.InputField, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(InputFilterProc)));
+    Program.ErrorShown = false;
+    Program.CountdownRunning = false;
+    Program.WindowShown = true;
+    return 0;
+}
+
+void OnCommand(WPARAM wParam) {
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == StartButtonId) StartCountdown();
+}
+
+void OnTrayCallback(LPARAM lParam) {
+    if (lParam == WM_LBUTTONUP || lParam == WM_RBUTTONUP) ToggleRemainingView();
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate(hwnd);
+    case WM_CLOSE:
+        QuitProgram();
+        return 0;
+    case WM_MOUSEACTIVATE:
+        SetFocus(Program.InputField);
+        return 0;
+    case WM_COMMAND:
+        OnCommand(wParam);
+        return 0;
+    case WM_TIMER:
+        HandleCountdownTimer(hwnd);
+        return 0;
+    case TrayCallbackMessage:
+        OnTrayCallback(lParam);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
