@@ -353,3 +353,8 @@ BOOL WINAPI Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
 // Multimedia (winmm)
 MCIERROR WINAPI mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR param);
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags);
+
+// Multimedia errors the sound output gives besides those above
+#define MCIERR_UNSUPPORTED_FUNCTION (MCIERR_BASE + 18)
+#define MCIERR_OUTOFRANGE (MCIERR_BASE + 26)
+#define MCIERR_NULL_PARAMETER_BLOCK (MCIERR_BASE + 41)
