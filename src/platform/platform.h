@@ -10,7 +10,24 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <mmsystem.h>
+// MinGW-w64's shellapi.h declares only the newest, 508-byte record whatever
+// _WIN32_IE says; its own name is moved aside so that the program's record
+// is the first form, which a cbSize of 88 tells the shell to read.
+#define NOTIFYICONDATAA NewestNotifyIconDataA
 #include <shellapi.h>
+#undef NOTIFYICONDATAA
+struct NOTIFYICONDATAA {
+    DWORD cbSize;
+    HWND hWnd;
+    UINT uID;
+    UINT uFlags;
+    UINT uCallbackMessage;
+    HICON hIcon;
+    CHAR szTip[64];
+};
+inline BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {
+    return Shell_NotifyIconA(message, reinterpret_cast<PNOTIFYICONDATAA>(data));
+}
 #else
 #include "standin/win32.h"
 #endif
