@@ -1,0 +1,186 @@
+// The end of a countdown and the time left behind the icon.
+#include <functional>
+
+#include "support/program_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+const std::vector<std::string> AlarmSequence = {
+    "ShowWindow WndClass 1",          "KillTimer WndClass 2",    "ShowWindow WndClass 9",
+    "KillTimer WndClass 2",           "SetText BUTTON#3 &Start", "SetText STATIC#2 ",
+    "SetFocus EDIT#1",                "SetText STATIC#1 Fertig", "Shell_NotifyIconA 2 WndClass 1",
+    "PlaySoundA klang 262148",
+};
+
+TEST_F(ProgramTest, AlarmEndsEveryKindOfCountdownTheSameWay) {
+    struct Before {
+        const char* Name;
+        std::function<void()> Arrange;
+    };
+    const Before states[] = {
+        {"counting, hidden", [] {}},
+        {"counting, shown", [] { ClickIcon(); }},
+        {"re-arming, shown", [] { ClickIcon(); Type("3"); }},
+        {"re-arming, hidden", [] { ClickIcon(); Type("3"); ClickIcon(WM_RBUTTONUP); }},
+    };
+    for (const Before& state : states) {
+        StartProgram(1920, 1080);
+        PressEnter();
+        state.Arrange();
+        seam::ClearCallLog();
+        bool chimePlayed = false;
+        seam::OnSoundStart([&] { chimePlayed = true; });
+        Wait(300000);
+        EXPECT_EQ(CallsSinceClear(), AlarmSequence) << state.Name;
+        ExpectReadyAfterAlarm();
+        EXPECT_TRUE(chimePlayed) << state.Name;
+        EXPECT_EQ(Program.StartTimeMs, 52220000) << state.Name;
+        EXPECT_EQ(Program.DurationMs, 300000) << state.Name;
+    }
+}
+
+TEST_F(ProgramTest, ChimePlaysWhileTheCountdownIsStillRunning) {
+    PressEnter();
+    int sounds = 0;
+    bool runningDuringChime = false;
+    seam::OnSoundStart([&] {
+        ++sounds;
+        runningDuringChime = Program.CountdownRunning;
+    });
+    Wait(300000);
+    EXPECT_EQ(sounds, 1);
+    EXPECT_TRUE(runningDuringChime);
+    EXPECT_FALSE(Program.CountdownRunning);
+}
+
+TEST_F(ProgramTest, AnyTimerMessageRingsTheAlarm) {
+    Type("25:00");
+    PressEnter();
+    ASSERT_TRUE(Program.ErrorShown);
+    seam::ClearCallLog();
+    PostMessageA(Program.MainWindow, WM_TIMER, 77, 0);
+    seam::ProcessPendingMessages();
+    EXPECT_EQ(CallsSinceClear(), AlarmSequence);
+    ExpectReadyAfterAlarm();
+    // The alarm leaves the wrong-input flag and the field as they were.
+    EXPECT_TRUE(Program.ErrorShown);
+    EXPECT_EQ(Text(Program.InputField), "25:00");
+}
+
+TEST_F(ProgramTest, AfterTheAlarmEnterStartsAgainFromTheSameText) {
+    Type("2");
+    PressEnter();
+    Wait(120000);
+    ExpectReadyAfterAlarm();
+    seam::ClearCallLog();
+    PressEnter();
+    EXPECT_TRUE(Program.CountdownRunning);
+    EXPECT_THAT(CallsSinceClear(), ::testing::Contains("SetTimer WndClass 2 120000"));
+    EXPECT_EQ(Text(Program.StatusLabel), "Tockmar l\xE4uft");
+}
+
+TEST_F(ProgramTest, TheOldCountdownStillRingsAfterAnEdit) {
+    PressEnter();
+    Wait(100000);
+    ClickIcon();
+    Type("9");
+    ASSERT_FALSE(Program.CountdownRunning);
+    Wait(199999);
+    EXPECT_NE(Text(Program.StatusLabel), "Fertig");
+    Wait(1);
+    ExpectReadyAfterAlarm();
+    EXPECT_EQ(Text(Program.InputField), "9");
+}
+
+TEST_F(ProgramTest, ANewStartWhileReArmingReplacesTheTimer) {
+    PressEnter();
+    Wait(100000);
+    ClickIcon();
+    Type("9");
+    PressEnter();
+    EXPECT_EQ(seam::TrayIcons().size(), 1u);
+    Wait(200000);
+    EXPECT_EQ(Text(Program.StatusLabel), "Tockmar l\xE4uft");
+    Wait(340000);
+    EXPECT_EQ(Text(Program.StatusLabel), "Fertig");
+}
+
+TEST_F(ProgramTest, IconClicksShowTheMinutesLeftFreshEachTime) {
+    PressEnter();
+    seam::ClearCallLog();
+    ClickIcon();
+    EXPECT_THAT(CallsSinceClear(), ElementsAre("SetText BUTTON#3 weiter", "GetLocalTime", "SetText STATIC#2 noch: 6",
+                                               "ShowWindow WndClass 1", "SetFocus EDIT#1"));
+    EXPECT_TRUE(Program.WindowShown);
+    EXPECT_EQ(Text(Program.StartButton), "weiter");
+    EXPECT_EQ(Text(Program.StatusLabel), "Tockmar l\xE4uft");
+
+    // The text stays as it was while the window is open.
+    seam::AdvanceTime(1000);
+    EXPECT_EQ(Text(Program.RemainingLabel), "noch: 6");
+
+    seam::ClearCallLog();
+    ClickIcon(WM_RBUTTONUP);
+    EXPECT_THAT(CallsSinceClear(), ElementsAre("ShowWindow WndClass 0"));
+    EXPECT_EQ(Text(Program.RemainingLabel), "noch: 6");
+    ClickIcon();
+    EXPECT_EQ(Text(Program.RemainingLabel), "noch: 5");
+    ClickIcon();
+    seam::AdvanceTime(149000);
+    ClickIcon();
+    EXPECT_EQ(Text(Program.RemainingLabel), "noch: 3");
+}
+
+struct RemainingScene {
+    const char* Name;
+    SYSTEMTIME Start;
+    const char* FieldText;
+    SYSTEMTIME Shown;
+    const char* Remaining;
+};
+
+SYSTEMTIME At(WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME time{};
+    time.wYear = 2026;
+    time.wMonth = 12;
+    time.wDay = day;
+    time.wHour = hour;
+    time.wMinute = minute;
+    time.wSecond = second;
+    return time;
+}
+
+TEST_F(ProgramTest, MinutesLeftAcrossMidnightDaysAndAClockSetForward) {
+    const RemainingScene scenes[] = {
+        {"over midnight", At(18, 23, 50, 0), "30", At(19, 0, 5, 0), "noch: 16"},
+        {"30 hours into 2000 minutes", At(18, 14, 30, 20), "2000", At(19, 20, 30, 20), "noch: 3:21"},
+        {"two days in", At(18, 8, 0, 0), "5000", At(20, 9, 0, 0), "noch: 34:21"},
+        {"two minutes overdue", At(18, 14, 30, 20), "5", At(18, 14, 37, 20), "noch: 0"},
+        {"five minutes overdue", At(18, 14, 30, 20), "5", At(18, 14, 40, 20), "noch: 0"},
+    };
+    for (const RemainingScene& scene : scenes) {
+        StartProgram(1920, 1080);
+        seam::SetLocalTime(scene.Start);
+        PutIntoField(scene.FieldText);
+        PressEnter();
+        ASSERT_TRUE(Program.CountdownRunning) << scene.Name;
+        // The clock moves on without the timer coming due.
+        seam::SetLocalTime(scene.Shown);
+        ClickIcon();
+        EXPECT_EQ(Text(Program.RemainingLabel), scene.Remaining) << scene.Name;
+    }
+}
+
+TEST_F(ProgramTest, ZeroMinutesRingAtOnceAndTheProgramGoesOn) {
+    Type("0");
+    PressEnter();
+    Wait(10);
+    ExpectReadyAfterAlarm();
+    PressEnter();
+    EXPECT_TRUE(Program.CountdownRunning);
+    EXPECT_FALSE(Shown(Program.MainWindow));
+}
+
+}  // namespace
