@@ -39,6 +39,7 @@ struct Score {
     std::uint32_t Seed = 1;
     double Attack = 0.003;  // s
     double Fade = 0;        // s of fade-out before the last sample
+    double Peak = 0;        // when set, the loudest sample's level; strike levels are then relative
     std::vector<Strike> Strikes;
     std::vector<Partial> Partials;
 };
@@ -68,6 +69,8 @@ bool ReadScore(const std::string& path, Score& score) {
             ok = static_cast<bool>(words >> score.Attack);
         } else if (key == "fade") {
             ok = static_cast<bool>(words >> score.Fade);
+        } else if (key == "peak") {
+            ok = static_cast<bool>(words >> score.Peak) && score.Peak > 0 && score.Peak <= 1;
         } else if (key == "strike") {
             Strike s;
             ok = static_cast<bool>(words >> s.Time >> s.Frequency >> s.Level);
@@ -118,6 +121,12 @@ std::vector<double> Render(const Score& score) {
     for (std::size_t i = 0; i < signal.size(); ++i) {
         const double left = static_cast<double>(signal.size() - 1 - i);
         if (left < fadeSamples) signal[i] *= Rise(left, fadeSamples);
+    }
+    if (score.Peak > 0) {
+        double loudest = 0;
+        for (double value : signal) loudest = std::max(loudest, std::abs(value));
+        if (loudest > 0)
+            for (double& value : signal) value *= score.Peak / loudest;
     }
     return signal;
 }
