@@ -11,13 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "binary_writer.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -45,14 +44,10 @@ struct Score {
 };
 
 bool ReadScore(const std::string& path, Score& score) {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "make_chime: cannot read %s\n", path.c_str());
-        return false;
-    }
-    std::string line;
+    const auto lines = tools::ReadLines(path, "make_chime");
+    if (!lines) return false;
     int number = 0;
-    while (std::getline(file, line)) {
+    for (std::string line : *lines) {
         ++number;
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);

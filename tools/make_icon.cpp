@@ -8,12 +8,11 @@
 // The preview shows the picture on a light checkerboard, 8 times enlarged.
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "binary_writer.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -55,15 +54,10 @@ int ColourOf(char letter) {
 }
 
 bool ReadPicture(const std::string& path, Picture& picture) {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "make_icon: cannot read %s\n", path.c_str());
-        return false;
-    }
-    std::string line;
+    const auto lines = tools::ReadLines(path, "make_icon");
+    if (!lines) return false;
     int row = 0;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : *lines) {
         if (line.empty() || line[0] == '#') continue;
         if (row == Size || line.size() != Size) {
             std::fprintf(stderr, "%s: want %d rows of %d letters\n", path.c_str(), Size, Size);
