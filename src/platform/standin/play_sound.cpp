@@ -1,0 +1,141 @@
+// PlaySoundA for wave resources of the program's own module, and
+// MessageBeep, which sounds on a worker of its own so that the caller
+// never waits for it.
+#include <atomic>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "call_log.h"
+#include "embedded_resources.h"
+#include "sound_output.h"
+#include "testing.h"
+#include "win32.h"
+
+namespace standin {
+
+namespace {
+
+std::string SoundLogName(LPCSTR name) {
+    if (name == nullptr) {
+        return "0";
+    }
+    if (IS_INTRESOURCE(name)) {
+        return "#" + std::to_string(reinterpret_cast<UINT_PTR>(name));
+    }
+    return name;
+}
+
+BOOL PlayResource(LPCSTR name) {
+    const ResourceData wave = FindEmbeddedResource("SOUND", name);
+    auto sound = SoundReader::OpenMemory(wave.Bytes, wave.Size);
+    if (!sound) {
+        return FALSE;
+    }
+    auto output = PcmOutput::Open(sound->Rate(), sound->Channels());
+    if (!output) {
+        return FALSE;
+    }
+    PlayToEnd(*sound, *output, 0);
+    return TRUE;
+}
+
+// One beep at a time: a beep asked for while another still sounds is
+// counted but not played again.
+struct Beeper {
+    std::thread Worker;
+    std::atomic<bool> Sounding{false};
+    std::atomic<int> Count{0};
+
+    // Static destruction waits the few milliseconds a beep lasts, so the
+    // worker never outlives the state it uses.
+    ~Beeper() { Join(); }
+
+    void Join() {
+        if (Worker.joinable()) {
+            Worker.join();
+        }
+    }
+
+    void Start() {
+        if (Sounding.exchange(true)) {
+            return;
+        }
+        Join();
+        try {
+            Worker = std::thread([this] {
+                const std::vector<std::int16_t> tone = BeepTone();
+                if (auto output = PcmOutput::Open(BeepRate, 1)) {
+                    output->Write(tone.data(), tone.size());
+                    output->Drain();
+                }
+                Sounding = false;
+            });
+        } catch (const std::system_error&) {
+            Sounding = false;
+        }
+    }
+};
+
+Beeper& TheBeeper() {
+    static Beeper beeper;
+    return beeper;
+}
+
+}  // namespace
+
+std::vector<std::int16_t> BeepTone() {
+    // 120 ms of a soft 880 Hz tone with a little octave above it: a quick
+    // rise, then an exponential fall that ends at rest.
+    constexpr int frames = BeepRate * 120 / 1000;
+    constexpr double attackFrames = BeepRate * 0.004;
+    std::vector<std::int16_t> tone(frames);
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / BeepRate;
+        const double rise = i < attackFrames ? 0.5 - 0.5 * std::cos(std::numbers::pi * i / attackFrames) : 1.0;
+        const double fall = std::exp(-t * 25.0) * (1.0 - static_cast<double>(i) / frames);
+        const double wave = std::sin(2 * std::numbers::pi * 880 * t) + 0.25 * std::sin(2 * std::numbers::pi * 1760 * t);
+        tone[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(7000.0 * rise * fall * wave));
+    }
+    return tone;
+}
+
+void ResetBeeps() {
+    auto& beeper = TheBeeper();
+    beeper.Join();
+    beeper.Sounding = false;
+    beeper.Count = 0;
+}
+
+namespace testing {
+
+int BeepCount() { return TheBeeper().Count; }
+
+}  // namespace testing
+
+}  // namespace standin
+
+BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
+    standin::LogCall("PlaySoundA " + standin::SoundLogName(sound) + " " + std::to_string(flags));
+    // Nothing ever plays on after a call returns, so there is nothing for
+    // a null name to stop.
+    if (sound == nullptr) {
+        return TRUE;
+    }
+    // Only synchronous playing of a resource; SND_ASYNC and the other
+    // sources are refused.
+    if ((flags & SND_RESOURCE) != SND_RESOURCE || (flags & ~(SND_RESOURCE | SND_NODEFAULT)) != 0) {
+        return FALSE;
+    }
+    return standin::PlayResource(sound);
+}
+
+BOOL WINAPI MessageBeep(UINT type) {
+    standin::LogCall("MessageBeep " + std::to_string(type));
+    auto& beeper = standin::TheBeeper();
+    ++beeper.Count;
+    beeper.Start();
+    return TRUE;
+}

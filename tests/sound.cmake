@@ -1,0 +1,19 @@
+# The stand-in's sound output, heard through a sound device of each test's
+# own (an ALSA file plugin), never the machine's.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SOUND_TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(SOUND_TEST_ALSA REQUIRED IMPORTED_TARGET alsa)
+
+add_executable(sound_tests
+  ${CMAKE_CURRENT_LIST_DIR}/sound_device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_media_control_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_play_sound_test.cpp
+)
+target_link_libraries(sound_tests PRIVATE
+  tockmar_test_main tockmar_warnings PkgConfig::SOUND_TEST_SNDFILE PkgConfig::SOUND_TEST_ALSA)
+target_include_directories(sound_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform)
+target_compile_definitions(sound_tests PRIVATE TOCKMAR_CHIME_FILE="${PROJECT_SOURCE_DIR}/src/resources/klang.wav")
+# Until a test sets up its own device, there is none at all.
+gtest_discover_tests(sound_tests PROPERTIES
+  ENVIRONMENT "${TOCKMAR_TEST_ENVIRONMENT};ALSA_CONFIG_PATH=${CMAKE_CURRENT_LIST_DIR}/alsa/no_device.conf"
+  TIMEOUT 120)

@@ -1,0 +1,159 @@
+// PlaySoundA with the embedded chime, and MessageBeep, heard through a
+// device of the test's own.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "sound_device.h"
+#include "standin/embedded_resources.h"
+#include "standin/sound_output.h"
+#include "standin/testing.h"
+#include "standin/win32.h"
+
+namespace {
+
+using standin::testing::BeepCount;
+using standin::testing::CallLog;
+
+// The chime's samples as the device should get them: each unsigned byte
+// of its data chunk around the rest level 128, times 256.
+std::vector<std::int16_t> ChimeAsPlayed() {
+    const standin::ResourceData wave = standin::FindEmbeddedResource("SOUND", "KLANG");
+    std::vector<std::int16_t> samples;
+    if (wave.Size < 44) {
+        return samples;
+    }
+    for (std::size_t i = 44; i < wave.Size; ++i) {
+        samples.push_back(static_cast<std::int16_t>((wave.Bytes[i] - 128) * 256));
+    }
+    return samples;
+}
+
+class PlaySoundTest : public SoundDeviceTest {};
+
+TEST_F(PlaySoundTest, PlaysTheWholeChimeBeforeReturning) {
+    const std::vector<std::int16_t> chime = ChimeAsPlayed();
+    ASSERT_EQ(chime.size(), 16646u);
+    WatchSoundStart();
+    const std::thread::id caller = std::this_thread::get_id();
+
+    EXPECT_EQ(PlaySoundA("klang", nullptr, SND_RESOURCE), TRUE);
+
+    EXPECT_EQ(Recorded(), chime);
+    EXPECT_EQ(starts_, 1);
+    EXPECT_EQ(recordedAtStart_, 0u) << "the start is announced before any sample is written";
+    EXPECT_EQ(startThread_, caller);
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"PlaySoundA klang 262148"});
+}
+
+TEST_F(PlaySoundTest, FindsTheChimeWhateverTheCaseOfItsName) {
+    const std::vector<std::int16_t> chime = ChimeAsPlayed();
+    for (const char* name : {"KLANG", "Klang", "kLaNg"}) {
+        std::filesystem::remove(Recording());
+        EXPECT_EQ(PlaySoundA(name, nullptr, SND_RESOURCE | SND_NODEFAULT), TRUE) << name;
+        EXPECT_EQ(Recorded(), chime) << name;
+    }
+}
+
+TEST_F(PlaySoundTest, RefusesAtOnceWhatItCannotPlay) {
+    struct Case {
+        const char* Name;
+        DWORD Flags;
+    };
+    WatchSoundStart();
+    for (const Case& request : {Case{"gong", SND_RESOURCE},       // no such resource
+                                Case{"klang", SND_RESOURCE | SND_ASYNC},  // would play on after returning
+                                Case{"klang", 0x00020000},        // a file name
+                                Case{"klang", 0}}) {
+        EXPECT_EQ(ReturnsFromHang([&] { return PlaySoundA(request.Name, nullptr, request.Flags); }), FALSE)
+            << request.Name << " " << request.Flags;
+    }
+    EXPECT_EQ(starts_, 0);
+    EXPECT_FALSE(DeviceWasOpened());
+    EXPECT_EQ(CallLog().back(), "PlaySoundA klang 0");
+}
+
+TEST_F(PlaySoundTest, WithoutASoundDeviceReturnsAtOnceInSilence) {
+    UseNoDevice();
+    WatchSoundStart();
+    EXPECT_EQ(ReturnsFromHang([] { return PlaySoundA("klang", nullptr, SND_RESOURCE); }), FALSE);
+    EXPECT_EQ(starts_, 0);
+    // The beep gives up on its own thread; the reset waits for it.
+    EXPECT_EQ(ReturnsFromHang([] { return MessageBeep(MB_ICONQUESTION); }), TRUE);
+    EXPECT_EQ(BeepCount(), 1);
+    ReturnsFromHang([] { standin::ResetSound(); return 0; });
+    EXPECT_FALSE(DeviceWasOpened());
+}
+
+// The device writes into a pipe that nobody reads until the test says so:
+// the beep cannot sound before then, so a MessageBeep that waited for its
+// sound would never return.
+class MessageBeepTest : public SoundDeviceTest {
+protected:
+    void SetUp() override {
+        SoundDeviceTest::SetUp();
+        std::filesystem::remove(Recording());
+        ASSERT_EQ(mkfifo(Recording().c_str(), 0600), 0);
+    }
+
+    void TearDown() override {
+        // Whatever the test did, let a waiting beep finish before the reset
+        // joins it.
+        if (!listened_) {
+            Listen();
+        }
+        SoundDeviceTest::TearDown();
+    }
+
+    // Everything the beeps wrote, read until the device closes the pipe.
+    std::vector<std::int16_t> Listen() {
+        listened_ = true;
+        return ReturnsFromHang([this] {
+            std::vector<unsigned char> bytes;
+            const int pipe = ::open(Recording().c_str(), O_RDONLY);
+            if (pipe < 0) {
+                return std::vector<std::int16_t>{};
+            }
+            unsigned char buffer[4096];
+            for (ssize_t got; (got = ::read(pipe, buffer, sizeof buffer)) > 0;) {
+                bytes.insert(bytes.end(), buffer, buffer + got);
+            }
+            ::close(pipe);
+            return SamplesOf(bytes);
+        });
+    }
+
+    bool listened_ = false;
+};
+
+TEST_F(MessageBeepTest, ReturnsBeforeItsSoundIsPlayedAndCountsEveryBeep) {
+    WatchSoundStart();
+    EXPECT_EQ(ReturnsFromHang([] { return MessageBeep(MB_ICONQUESTION); }), TRUE);
+    // Still sounding: a second beep is counted, not played over the first.
+    EXPECT_EQ(ReturnsFromHang([] { return MessageBeep(MB_ICONQUESTION); }), TRUE);
+    EXPECT_EQ(BeepCount(), 2);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"MessageBeep 32", "MessageBeep 32"}));
+
+    EXPECT_EQ(Listen(), standin::BeepTone());
+    EXPECT_EQ(starts_, 0) << "a beep is no play of the program's";
+
+    standin::ResetSound();
+    EXPECT_EQ(BeepCount(), 0);
+}
+
+TEST(BeepToneTest, IsAShortSoftTone) {
+    const std::vector<std::int16_t> tone = standin::BeepTone();
+    EXPECT_EQ(tone.size(), static_cast<std::size_t>(standin::BeepRate * 120 / 1000));
+    const auto loudest = std::ranges::max(tone, {}, [](std::int16_t sample) { return std::abs(sample); });
+    EXPECT_GT(std::abs(loudest), 2000) << "audible";
+    EXPECT_LT(std::abs(loudest), 16384) << "soft: under half the full level";
+    EXPECT_LT(std::abs(tone.back()), 100) << "ends at rest, without a click";
+}
+
+}  // namespace
