@@ -1,6 +1,7 @@
 // mciSendCommandA's "waveaudio" device, heard through a device of the
 // test's own.
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -226,6 +227,11 @@ protected:
         if (name == "Directory") {
             return Directory().string();
         }
+        if (name == "PipeWithoutWriter") {
+            const auto pipe = Directory() / "pipe.wav";
+            EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+            return pipe.string();
+        }
         return "";
     }
 };
@@ -249,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Files, MediaControlUnplayableTest,
                                            UnplayableCase{"TextRenamedWav", MCIERR_INVALID_FILE},
                                            UnplayableCase{"TruncatedHeader", MCIERR_INVALID_FILE},
                                            UnplayableCase{"EmptyFile", MCIERR_INVALID_FILE},
-                                           UnplayableCase{"Directory", MCIERR_INVALID_FILE}),
+                                           UnplayableCase{"Directory", MCIERR_INVALID_FILE},
+                                           UnplayableCase{"PipeWithoutWriter", MCIERR_INVALID_FILE}),
                          [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(MediaControlTest, WithoutASoundDeviceTheOpenFailsAtOnce) {

@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -105,9 +106,16 @@ SoundReader::~SoundReader() = default;
 
 std::unique_ptr<SoundReader> SoundReader::OpenFile(const char* path, Failure& failure) {
     auto state = std::make_unique<State>();
-    state->Descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe would hold the caller until someone writes
+    // to it; only plain files are sounds.
+    state->Descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (state->Descriptor < 0) {
         failure = Failure::CannotOpen;
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(state->Descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        failure = Failure::CannotDecode;
         return nullptr;
     }
     // The descriptor stays ours, so it is closed exactly once whatever
@@ -193,8 +201,8 @@ bool PcmOutput::Write(const std::int16_t* samples, std::size_t frames) {
     int recoveries = 0;
     while (frames > 0) {
         const snd_pcm_sframes_t written = snd_pcm_writei(state_->Pcm, samples, frames);
-        if (written < 0) {
-            if (++recoveries > 8 || snd_pcm_recover(state_->Pcm, static_cast<int>(written), 1) < 0) {
+        if (written <= 0) {
+            if (++recoveries > 8 || (written < 0 && snd_pcm_recover(state_->Pcm, static_cast<int>(written), 1) < 0)) {
                 return false;
             }
             continue;
