@@ -136,6 +136,8 @@ State ReadState(HWND window) {
     state.emplace_back("window.class", ClassName(window));
     state.emplace_back("window.caption", WindowText(window));
     state.emplace_back("window.style", Hex(style));
+    // The system adds WS_CLIPSIBLINGS to every top-level window.
+    state.emplace_back("window.style.asked", Hex(style & ~static_cast<DWORD>(WS_CLIPSIBLINGS)));
     state.emplace_back("window.exstyle", Hex(exStyle));
     state.emplace_back("window.topmost", (exStyle & WS_EX_TOPMOST) != 0 ? "1" : "0");
     state.emplace_back("window.visible", IsWindowVisible(window) ? "1" : "0");
@@ -172,6 +174,20 @@ const std::string* Find(const State& state, const std::string& key) {
     return nullptr;
 }
 
+// Whether the reading is the wanted value or one of its '|'-separated
+// alternatives.
+bool OneOf(const std::string& reading, const std::string& wanted) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = wanted.find('|', start);
+        if (wanted.compare(start, bar == std::string::npos ? std::string::npos : bar - start, reading) == 0) {
+            return true;
+        }
+        if (bar == std::string::npos) return false;
+        start = bar + 1;
+    }
+}
+
 HWND WaitForMainWindow(DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -202,8 +218,9 @@ int StateCommand() {
     return 0;
 }
 
-// expect TIMEOUT_MS KEY=VALUE...: waits until every reading matches; on
-// time-out prints what differs and the whole reading.
+// expect TIMEOUT_MS KEY=VALUE...: waits until every reading matches (VALUE
+// may list alternatives: A|B); on time-out prints what differs and the
+// whole reading.
 int ExpectCommand(DWORD timeoutMs, int count, char** expectations) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -217,7 +234,7 @@ int ExpectCommand(DWORD timeoutMs, int count, char** expectations) {
             const std::string key = expectation.substr(0, equals);
             const std::string wanted = equals == std::string::npos ? "" : expectation.substr(equals + 1);
             const std::string* found = Find(state, key);
-            if (found == nullptr || *found != wanted) {
+            if (found == nullptr || !OneOf(*found, wanted)) {
                 mismatches.push_back(key + ": expected '" + wanted + "', found '" + (found ? *found : "<none>") + "'");
             }
         }
@@ -232,11 +249,14 @@ int ExpectCommand(DWORD timeoutMs, int count, char** expectations) {
     }
 }
 
-// tray LPARAM: the notification icon's report of a mouse event.
-int TrayCommand(LPARAM mouseMessage) {
+// tray LPARAM...: the notification icon's reports of mouse events, posted
+// in this order.
+int TrayCommand(int count, char** mouseMessages) {
     HWND window = FindMainWindow();
     if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
-    PostMessageA(window, TrayCallbackMessage, TrayIconId, mouseMessage);
+    for (int i = 0; i < count; ++i) {
+        PostMessageA(window, TrayCallbackMessage, TrayIconId, static_cast<LPARAM>(Number(mouseMessages[i])));
+    }
     return 0;
 }
 
@@ -260,7 +280,7 @@ int ResourceCommand(const char* file, const char* type, const char* name) {
 }
 
 int Usage() {
-    std::fputs("usage: wine_driver find TIMEOUT_MS | state | expect TIMEOUT_MS KEY=VALUE... | tray LPARAM | close\n"
+    std::fputs("usage: wine_driver find TIMEOUT_MS | state | expect TIMEOUT_MS KEY=VALUE... | tray LPARAM... | close\n"
                "       | resource FILE TYPE NAME\n",
                stderr);
     return 2;
@@ -277,7 +297,7 @@ int main(int argc, char** argv) {
     if (command == "find" && argc == 3) return FindCommand(Number(argv[2]));
     if (command == "state" && argc == 2) return StateCommand();
     if (command == "expect" && argc >= 4) return ExpectCommand(Number(argv[2]), argc - 3, argv + 3);
-    if (command == "tray" && argc == 3) return TrayCommand(static_cast<LPARAM>(Number(argv[2])));
+    if (command == "tray" && argc >= 3) return TrayCommand(argc - 2, argv + 2);
     if (command == "close" && argc == 2) return CloseCommand();
     if (command == "resource" && argc == 5) return ResourceCommand(argv[2], argv[3], argv[4]);
     return Usage();

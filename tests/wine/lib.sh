@@ -1,0 +1,184 @@
+# Shared by the Wine scenarios: a screen, a Wine prefix and a sound device of
+# the scenario's own, the program started and worked from outside, and
+# everything taken down again when the scenario ends.
+#
+# A scenario script sources this file with three arguments: the program
+# (tockmar.exe), the driver (wine_driver.exe) and a work directory of its own.
+
+set -euo pipefail
+
+PROGRAM_EXE=$1
+DRIVER_EXE=$2
+WORK_DIR=$3
+
+SCREEN_WIDTH=1024
+SCREEN_HEIGHT=768
+# How long a reading may take to come true, in ms: generous, as a loaded
+# two-core machine runs several prefixes at once.
+READING_TIMEOUT_MS=20000
+
+XVFB_PID=
+PROGRAM_PID=
+SCENARIO_FAILED=1
+
+log() { printf '[%s] %s\n' "$(date +%T)" "$*"; }
+
+fail() {
+  log "FAILED: $*"
+  exit 1
+}
+
+for tool in wine wineboot wineserver Xvfb xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is missing; tests/wine/install-deps.sh installs it"
+done
+
+take_down() {
+  local status=$?
+  set +e
+  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    kill "$PROGRAM_PID"
+    wait "$PROGRAM_PID" 2>/dev/null
+  fi
+  # Ends this prefix's own server and what still runs in it.
+  [ -d "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+  # A prefix is some hundred MB; only a failed scenario's is kept to look at.
+  if [ "$status" -eq 0 ] && [ "$SCENARIO_FAILED" -eq 0 ]; then
+    rm -rf "$WORK_DIR/prefix"
+  else
+    log "kept for inspection: $WORK_DIR"
+  fi
+  exit "$status"
+}
+trap take_down EXIT
+
+rm -rf "$WORK_DIR"
+mkdir -p "$WORK_DIR"
+WORK_DIR=$(cd "$WORK_DIR" && pwd)
+
+# A screen of a fixed size on a display number that Xvfb picks itself.
+start_screen() {
+  local display_file=$WORK_DIR/display
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
+    3>"$display_file" >"$WORK_DIR/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local waited=0
+  until [ -s "$display_file" ]; do
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
+    [ "$waited" -ge 100 ] && fail "Xvfb gave no display number"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export DISPLAY=:$(head -n1 "$display_file")
+  log "screen $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
+}
+
+# Wine's sound goes to a device of this scenario's own: the ALSA file plugin
+# records what is played into a file and hands it on to the null device, so
+# nothing reaches the machine's speakers. PulseAudio is kept out altogether.
+write_sound_device() {
+  SOUND_CAPTURE=$1
+  cat >"$WORK_DIR/asound.conf" <<EOF
+pcm.!default {
+    type file
+    slave.pcm "null"
+    file "$SOUND_CAPTURE"
+    format "raw"
+}
+pcm.null {
+    type null
+}
+EOF
+  export ALSA_CONFIG_PATH=$WORK_DIR/asound.conf
+}
+
+# A fresh 32-bit prefix; no Mono, no Gecko, no crash dialog, no desktop menus.
+start_wine() {
+  export WINEPREFIX=$WORK_DIR/prefix
+  export WINEARCH=win32
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d;winepulse.drv=d"
+  write_sound_device "$WORK_DIR/no-sound-expected.raw"
+  local started=$SECONDS
+  wineboot -i >"$WORK_DIR/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -5 "$WORK_DIR/wineboot.log")"
+  wineserver -w
+  # Keep the server up between the program's runs instead of a restart each.
+  wineserver -p
+  log "prefix ready in $((SECONDS - started)) s"
+}
+
+# Windows path of a file on this machine, through Wine's drive Z:.
+windows_path() {
+  printf 'Z:%s' "${1//\//\\}"
+}
+
+driver() { wine "$DRIVER_EXE" "$@"; }
+
+# Starts the program with the given arguments and waits for its window.
+start_program() {
+  wine "$PROGRAM_EXE" "$@" >"$WORK_DIR/program.log" 2>&1 &
+  PROGRAM_PID=$!
+  driver find "$READING_TIMEOUT_MS" >/dev/null || fail "the program's window did not appear"
+  log "program started: $*"
+}
+
+# Every KEY=VALUE comes true within the time-out (VALUE may list
+# alternatives split by '|').
+expect() {
+  local reading
+  if ! reading=$(driver expect "$READING_TIMEOUT_MS" "$@"); then
+    printf '%s\n' "$reading"
+    fail "expected: $*"
+  fi
+  log "ok: $*"
+}
+
+x_window() {
+  local window
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tockmar$' | head -n1) ||
+    fail "no visible X window for the program"
+  printf '%s' "$window"
+}
+
+# Keys through X to the program's window, given the focus first, as a user's
+# keyboard would deliver them.
+type_text() {
+  local window
+  window=$(x_window)
+  xdotool windowfocus --sync "$window"
+  xdotool type --delay 40 "$1"
+}
+
+press() {
+  local window
+  window=$(x_window)
+  xdotool windowfocus --sync "$window"
+  xdotool key --delay 40 "$@"
+}
+
+# What the notification icon reports for mouse events, in this order.
+tray() { driver tray "$@" >/dev/null || fail "could not post the icon's message"; }
+
+close_window() { driver close >/dev/null || fail "could not post WM_CLOSE"; }
+
+# The program ends by itself within the time-out, with the given exit code.
+expect_exit() {
+  local expected=$1 waited=0 status=0
+  while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+    [ "$waited" -ge 200 ] && fail "the program did not end"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  wait "$PROGRAM_PID" || status=$?
+  PROGRAM_PID=
+  [ "$status" -eq "$expected" ] || fail "exit code $status, expected $expected"
+  log "ok: ended with exit code $status"
+}
+
+scenario_passed() {
+  SCENARIO_FAILED=0
+  log "PASSED"
+}
