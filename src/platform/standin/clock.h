@@ -1,0 +1,22 @@
+// The clocks: the host's, or the test's, which stands still until moved.
+#pragma once
+
+#include <cstdint>
+
+#include "win32.h"
+
+namespace standin {
+
+// Milliseconds on the clock timers run on; never jumps back when the
+// clock in use changes.
+std::int64_t MonotonicMs();
+void ReadLocalTime(SYSTEMTIME& time);
+
+void SetTestLocalTime(const SYSTEMTIME& time);
+// Keeps the date the clock shows.
+void SetTestTimeOfDay(WORD hour, WORD minute, WORD second, WORD milliseconds);
+void AdvanceTestClock(std::uint32_t milliseconds);
+void UseHostClock();
+bool TestClockRunning();
+
+}  // namespace standin

@@ -1,0 +1,15 @@
+// The process's command line as the program reads it with GetCommandLineA.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+// One line from argv that the platform's splitting gives back argument by
+// argument: an argument that is empty or holds a code from 1 to 32 is
+// quoted; the bytes stay as they are.
+std::string JoinCommandLine(int argc, const char* const* argv);
+void SetProcessCommandLine(std::string_view line);
+
+}  // namespace standin

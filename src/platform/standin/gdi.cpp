@@ -1,0 +1,124 @@
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "call_log.h"
+#include "embedded_resources.h"
+#include "gdi_objects.h"
+#include "icon_image.h"
+#include "text.h"
+#include "window_registry.h"
+
+namespace standin {
+
+namespace {
+
+struct GdiState {
+    // Handles stay valid for the life of the process, as the program expects.
+    std::vector<std::unique_ptr<StandInFont>> Fonts;
+    std::map<std::string, std::unique_ptr<StandInIcon>> Icons;
+    StandInCursor Arrow;
+    std::optional<QSize> Screen;
+};
+
+GdiState& State() {
+    static GdiState* state = new GdiState;
+    return *state;
+}
+
+std::string ResourceKey(LPCSTR name) {
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<UINT_PTR>(name));
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+bool IsSystemSansFace(std::string_view face) {
+    std::string upper(face);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.empty() || upper == "MS SANS SERIF" || upper == "MS SHELL DLG";
+}
+
+}  // namespace
+
+QIcon IconOf(HICON icon) {
+    if (icon == nullptr || !ToolkitRunning()) return {};
+    return QIcon(QPixmap::fromImage(icon->Image));
+}
+
+void OverrideScreenSize(int width, int height) { State().Screen = QSize(width, height); }
+
+void ClearScreenSizeOverride() { State().Screen.reset(); }
+
+}  // namespace standin
+
+using namespace standin;
+
+HFONT WINAPI CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut,
+                         DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR faceName) {
+    const std::string face = faceName ? faceName : "";
+    LogCall("CreateFontA " + std::to_string(height) + " " + std::to_string(weight) + " " + face);
+    if (!ToolkitRunning()) return nullptr;
+    QFont font = IsSystemSansFace(face) ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();
+    if (!IsSystemSansFace(face)) font.setFamily(QString::fromStdString(Cp1252ToUtf8(face)));
+    if (height < 0) {
+        // A negative height is the characters' own height.
+        font.setPixelSize(-height);
+    } else if (height > 0) {
+        // A positive one is the cell's, leading included: the largest font that fits.
+        int pixels = height;
+        do {
+            font.setPixelSize(pixels);
+        } while (--pixels > 1 && QFontMetrics(font).height() > height);
+    }
+    font.setWeight(static_cast<QFont::Weight>(weight == 0 ? QFont::Normal : std::clamp(weight, 1, 1000)));
+    font.setItalic(italic != 0);
+    font.setUnderline(underline != 0);
+    font.setStrikeOut(strikeOut != 0);
+    auto record = std::make_unique<StandInFont>();
+    record->Font = font;
+    State().Fonts.push_back(std::move(record));
+    return State().Fonts.back().get();
+}
+
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
+    // The platform's own icons (a null instance) are not needed.
+    if (instance == nullptr || instance != ProgramModule() || name == nullptr) return nullptr;
+    auto& icons = State().Icons;
+    const std::string key = ResourceKey(name);
+    if (auto it = icons.find(key); it != icons.end()) return it->second.get();
+    const ResourceData group = FindEmbeddedResource(RT_GROUP_ICON, name);
+    const int imageId = PickGroupIconEntry(group.Bytes, group.Size);
+    if (imageId == 0) return nullptr;
+    const ResourceData image = FindEmbeddedResource(RT_ICON, MAKEINTRESOURCEA(imageId));
+    QImage decoded = DecodeIconImage(image.Bytes, image.Size);
+    if (decoded.isNull()) return nullptr;
+    auto icon = std::make_unique<StandInIcon>();
+    icon->Image = std::move(decoded);
+    return icons.emplace(key, std::move(icon)).first->second.get();
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    if (instance == nullptr && name == IDC_ARROW) return &State().Arrow;
+    return nullptr;
+}
+
+int WINAPI GetSystemMetrics(int index) {
+    if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
+    QSize size;
+    if (State().Screen) {
+        size = *State().Screen;
+    } else if (QGuiApplication::instance() != nullptr && QGuiApplication::primaryScreen() != nullptr) {
+        size = QGuiApplication::primaryScreen()->geometry().size();
+    }
+    return index == SM_CXSCREEN ? size.width() : size.height();
+}

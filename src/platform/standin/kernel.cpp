@@ -1,0 +1,69 @@
+#include <cstdio>
+#include <string>
+
+#include "command_line.h"
+#include "gdi_objects.h"
+#include "text.h"
+#include "win32.h"
+
+struct StandInModule {};
+
+namespace standin {
+
+namespace {
+
+std::string& CommandLine() {
+    static std::string* line = new std::string;
+    return *line;
+}
+
+bool NeedsQuotes(std::string_view argument) {
+    if (argument.empty()) return true;
+    for (char c : argument) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 1 && code <= 32) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+HINSTANCE ProgramModule() {
+    static StandInModule module;
+    return &module;
+}
+
+std::string JoinCommandLine(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 0; i < argc && argv[i] != nullptr; ++i) {
+        if (i > 0) line += ' ';
+        const std::string_view argument(argv[i]);
+        // A double quote inside an argument has no form under these rules;
+        // its bytes go in as they are.
+        if (NeedsQuotes(argument))
+            line.append("\"").append(argument).append("\"");
+        else
+            line.append(argument);
+    }
+    return line;
+}
+
+void SetProcessCommandLine(std::string_view line) { CommandLine() = std::string(line); }
+
+}  // namespace standin
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
+    return moduleName == nullptr ? standin::ProgramModule() : nullptr;
+}
+
+LPSTR WINAPI GetCommandLineA() { return standin::CommandLine().data(); }
+
+// No dialog on this host: the message goes to standard error, and the one
+// button is taken as pressed.
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    const std::string title = standin::Cp1252ToUtf8(caption ? caption : "Error");
+    const std::string body = standin::Cp1252ToUtf8(text ? text : "");
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
+    std::fflush(stderr);
+    return IDOK;
+}

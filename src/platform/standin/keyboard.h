@@ -1,0 +1,31 @@
+// Keys: from the toolkit's key events to the platform's virtual keys and
+// Windows-1252 characters, and back for the test seam's typing.
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+#include "win32.h"
+
+class QKeyEvent;
+
+namespace standin {
+
+// The virtual key of a key (VK_*; letters and digits as their upper-case
+// ASCII code); 0 for keys the platform has no code for.
+UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
+// The Windows-1252 character TranslateMessage gives the key; 0 for none.
+DWORD CharacterOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
+
+// Queues the platform's messages for a key event on a window.
+void ReportKeyEvent(HWND window, const QKeyEvent& event);
+
+struct KeyStroke {
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    QString Text;
+};
+KeyStroke KeyStrokeForCharacter(unsigned char cp1252);
+KeyStroke KeyStrokeForVirtualKey(int virtualKey, unsigned testingModifiers);
+
+}  // namespace standin

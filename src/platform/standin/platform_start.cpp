@@ -1,0 +1,103 @@
+#include "platform_start.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "command_line.h"
+
+namespace standin {
+
+namespace {
+
+std::string_view Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string_view(value) : std::string_view();
+}
+
+// Asks libxcb itself, loaded only for this: the toolkit aborts the process
+// when it cannot reach the X server, so it must not be asked to try.
+bool XServerReachable() {
+    if (Environment("DISPLAY").empty()) return false;
+    void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    auto connect = reinterpret_cast<Connect>(dlsym(library, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(dlsym(library, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(library, "xcb_disconnect"));
+    bool reachable = false;
+    if (connect && hasError && disconnect) {
+        void* connection = connect(nullptr, nullptr);
+        reachable = connection != nullptr && hasError(connection) == 0;
+        if (connection != nullptr) disconnect(connection);
+    }
+    dlclose(library);
+    return reachable;
+}
+
+bool WaylandReachable() {
+    const std::string_view display = Environment("WAYLAND_DISPLAY");
+    if (display.empty()) return false;
+    std::string path(display);
+    if (path.front() != '/') {
+        const std::string_view runtime = Environment("XDG_RUNTIME_DIR");
+        if (runtime.empty()) return false;
+        path = std::string(runtime) + "/" + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool reachable = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return reachable;
+}
+
+// Whether one of the platforms the toolkit would pick can come up.
+bool DisplayReachable() {
+    const std::string_view chosen = Environment("QT_QPA_PLATFORM");
+    if (chosen.empty()) return XServerReachable() || WaylandReachable();
+    std::size_t begin = 0;
+    while (begin <= chosen.size()) {
+        const std::size_t end = std::min(chosen.find(';', begin), chosen.size());
+        const std::string_view entry = chosen.substr(begin, end - begin);
+        const std::string_view name = entry.substr(0, entry.find(':'));
+        if (name == "xcb") {
+            if (XServerReachable()) return true;
+        } else if (name.substr(0, 7) == "wayland") {
+            if (WaylandReachable()) return true;
+        } else if (!name.empty()) {
+            return true;  // offscreen, minimal, vnc and the like need no server
+        }
+        begin = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+void StartPlatform(int argc, char** argv) {
+    SetProcessCommandLine(JoinCommandLine(argc, argv));
+    if (QCoreApplication::instance() != nullptr || !DisplayReachable()) return;
+    // The toolkit sees only the program's name: the user's arguments are
+    // the program's, and a sound file named like a toolkit option stays one.
+    static std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "tockmar";
+    static char* toolkitArgv[] = {name.data(), nullptr};
+    static int toolkitArgc = 1;
+    auto* application = new QApplication(toolkitArgc, toolkitArgv);
+    application->setQuitOnLastWindowClosed(false);
+}
+
+}  // namespace standin
