@@ -133,6 +133,9 @@ void ClickButton(HWND button) {
 }
 
 void ClickIntoInactiveWindow(HWND window) {
+    // What the toolkit still has to say about activation comes first, so
+    // that the window stays inactive until the click.
+    ProcessPendingMessages();
     QWidget* widget = WidgetOf(window);
     if (widget != nullptr) {
         ForgetActivation();

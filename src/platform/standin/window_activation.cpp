@@ -1,5 +1,6 @@
 #include "window_activation.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <chrono>
@@ -68,7 +69,8 @@ void ActivateTopLevel(HWND topLevel) {
         s.Focus = IsWithin(child, topLevel) ? child : topLevel;
     }
     if (topLevel->Widget) {
-        topLevel->Widget->raise();
+        // The headless platform has no stacking order and says so on each try.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) topLevel->Widget->raise();
         topLevel->Widget->activateWindow();
     }
 }

@@ -284,7 +284,6 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             // The platform's own show at the end of creation: not the program's call.
             window->Style |= WS_VISIBLE;
             widget->show();
-            widget->raise();
             ActivateTopLevel(window);
         }
     }
