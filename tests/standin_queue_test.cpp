@@ -41,6 +41,8 @@ struct KeyCase {
     std::vector<WPARAM> Characters;
 };
 
+void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.Name; }
+
 class TranslateTest : public QueueTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(TranslateTest, KeysBecomeKeyDownAndTheirWindows1252Character) {
