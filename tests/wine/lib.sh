@@ -105,8 +105,9 @@ start_wine() {
   local started=$SECONDS
   wineboot -i >"$WORK_DIR/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -5 "$WORK_DIR/wineboot.log")"
   wineserver -w
-  # Keep the server up between the program's runs instead of a restart each.
-  wineserver -p
+  # Keep the server up between the program's runs instead of a restart
+  # each, but not for long should the scenario be killed before it ends.
+  wineserver -p60
   log "prefix ready in $((SECONDS - started)) s"
 }
 
