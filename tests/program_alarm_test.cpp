@@ -62,7 +62,10 @@ TEST_F(ProgramTest, AnyTimerMessageRingsTheAlarm) {
     seam::ClearCallLog();
     PostMessageA(Program.MainWindow, WM_TIMER, 77, 0);
     seam::ProcessPendingMessages();
-    EXPECT_EQ(CallsSinceClear(), AlarmSequence);
+    // No countdown ever named the window in the icon record.
+    std::vector<std::string> sequence = AlarmSequence;
+    sequence[8] = "Shell_NotifyIconA 2 0 1";
+    EXPECT_EQ(CallsSinceClear(), sequence);
     ExpectReadyAfterAlarm();
     // The alarm leaves the wrong-input flag and the field as they were.
     EXPECT_TRUE(Program.ErrorShown);

@@ -75,7 +75,9 @@ TEST(CountdownLength, MinutesAndClockTimesAtTheSameMoment) {
         std::int32_t lengthMs = -12345;
         const bool accepted = CountdownLengthMs(c.FieldText, now, lengthMs);
         EXPECT_EQ(accepted, c.Accepted) << '"' << c.FieldText << '"';
-        if (c.Accepted) EXPECT_EQ(lengthMs, c.LengthMs) << '"' << c.FieldText << '"';
+        if (c.Accepted) {
+            EXPECT_EQ(lengthMs, c.LengthMs) << '"' << c.FieldText << '"';
+        }
     }
 }
 
@@ -150,6 +152,12 @@ struct CommandLineCase {
     const char* Argument;
 };
 
+std::string ArgumentOne(const std::string& line) {
+    std::string argument(line.size() + 1, '#');
+    CommandLineArgument(line.c_str(), 1, argument.data());
+    return argument.c_str();
+}
+
 TEST(CommandLine, FirstArgumentIsTheSoundFile) {
     const CommandLineCase cases[] = {
         {"C:\\Tockmar\\tockmar.exe C:\\Sounds\\gong.wav third", "C:\\Sounds\\gong.wav"},
@@ -164,12 +172,12 @@ TEST(CommandLine, FirstArgumentIsTheSoundFile) {
         {"tockmar.exe \"open ended", "open ended"},
         {"tockmar.exe Kl\xE4nge\\gong.wav", "Kl\xE4nge\\gong.wav"},
     };
-    for (const CommandLineCase& c : cases) EXPECT_EQ(CommandLineArgument(c.Line, 1), c.Argument) << c.Line;
+    for (const CommandLineCase& c : cases) EXPECT_EQ(ArgumentOne(c.Line), c.Argument) << c.Line;
 }
 
 TEST(CommandLine, ArgumentIsTakenWholeHoweverLong) {
     const std::string path = "/home/user/" + std::string(600, 'k') + ".wav";
-    EXPECT_EQ(CommandLineArgument(("tockmar " + path).c_str(), 1), path);
+    EXPECT_EQ(ArgumentOne("tockmar " + path), path);
 }
 
 }  // namespace

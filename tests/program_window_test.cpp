@@ -64,7 +64,7 @@ TEST_F(ProgramTest, StartsReadyForFiveMinutes) {
     EXPECT_TRUE(Program.WindowShown);
     EXPECT_EQ(Program.StartTimeMs, 0);
     EXPECT_EQ(Program.DurationMs, 0);
-    EXPECT_EQ(Program.SoundFile, "");
+    EXPECT_STREQ(Program.SoundFile, "");
     EXPECT_TRUE(seam::Timers().empty());
     EXPECT_TRUE(seam::TrayIcons().empty());
 }
@@ -242,8 +242,9 @@ TEST_F(ProgramTest, KeysWithoutCharactersReachTheFieldUnfiltered) {
     seam::PressKey(VK_HOME);
     seam::PressKey(VK_DELETE);
     EXPECT_EQ(Text(Program.InputField), "ab");
+    // At the caret, as typing would.
     seam::PasteFromContextMenu(Program.InputField, "c");
-    EXPECT_EQ(Text(Program.InputField), "abc");
+    EXPECT_EQ(Text(Program.InputField), "cab");
     // The start judges whatever stands in the field.
     PressEnter();
     EXPECT_EQ(Text(Program.StatusLabel), "falsche Eingabe");
@@ -306,10 +307,10 @@ TEST_F(ProgramTest, AClickIntoTheInactiveWindowFocusesTheField) {
 
 TEST_F(ProgramTest, SoundFileIsTheFirstArgument) {
     seam::Reset();
-    Program = ProgramState{};
+    ResetProgramState();
     seam::SetCommandLine("tockmar \"/home/user/My Sounds/gong.wav\" more");
     ASSERT_TRUE(StartUp());
-    EXPECT_EQ(Program.SoundFile, "/home/user/My Sounds/gong.wav");
+    EXPECT_STREQ(Program.SoundFile, "/home/user/My Sounds/gong.wav");
 }
 
 // Whatever lands in the field, a start is either refused or arms a

@@ -18,6 +18,6 @@ void FinishCountdown() {
     SetControlText(Program.StatusLabel, DoneText);
     Shell_NotifyIconA(NIM_DELETE, &Program.TrayIconRecord);
     // The chime plays to its end; only then is the countdown over.
-    PlayChime(Program.SoundFile.c_str());
+    PlayChime(Program.SoundFile);
     Program.CountdownRunning = false;
 }

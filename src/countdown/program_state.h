@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform.h"
 
@@ -28,7 +27,9 @@ struct ProgramState {
     // so that a countdown longer than a day still knows how long it has run.
     std::int32_t StartDay = 0;
 
-    std::string SoundFile;
+    // The first command-line argument, allocated to its length; empty or
+    // null for none.
+    char* SoundFile = nullptr;
     WNDPROC PreviousInputProc = nullptr;
 
     NOTIFYICONDATAA TrayIconRecord{};

@@ -21,28 +21,30 @@ const char* SkipToArgument(const char* p) {
     }
 }
 
-std::string CutArgument(const char*& p) {
-    std::string argument;
+// Returns the end of the argument written.
+char* CutArgument(const char*& p, char* argument) {
     while (IsArgumentCharacter(*p)) {
         if (*p != '"') {
-            argument += *p++;
+            *argument++ = *p++;
             continue;
         }
         // A quoted stretch keeps its blanks; the quotes themselves go.
         ++p;
-        while (*p != '\0' && *p != '"') argument += *p++;
+        while (*p != '\0' && *p != '"') *argument++ = *p++;
         if (*p == '"') ++p;
     }
+    *argument = '\0';
     return argument;
 }
 
 }  // namespace
 
-std::string CommandLineArgument(const char* commandLine, int index) {
+void CommandLineArgument(const char* commandLine, int index, char* argument) {
     const char* p = commandLine;
     for (int number = 0;; ++number) {
         p = SkipToArgument(p);
-        std::string argument = CutArgument(p);
-        if (argument.empty() || number == index) return argument;
+        // Arguments are cut in turn into the same room; an empty one is
+        // the end of the line.
+        if (CutArgument(p, argument) == argument || number == index) return;
     }
 }

@@ -3,11 +3,11 @@
 
 namespace {
 
-constexpr BYTE Backspace = 8;
-constexpr BYTE Enter = 13;
-constexpr BYTE Escape = 27;
+constexpr BYTE BackspaceKey = 8;
+constexpr BYTE EnterKey = 13;
+constexpr BYTE EscapeKey = 27;
 
-bool IsEditingKey(BYTE code) { return code == Backspace || code == '.' || code == ':' || (code >= '0' && code <= '9'); }
+bool IsEditingKey(BYTE code) { return code == BackspaceKey || code == '.' || code == ':' || (code >= '0' && code <= '9'); }
 
 // An edit during a countdown offers a new start; the old one rings unless
 // that start replaces it.
@@ -30,9 +30,9 @@ void OnEditingKey(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK InputFilterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_CHAR) return CallWindowProcA(Program.PreviousInputProc, hwnd, message, wParam, lParam);
     const auto code = static_cast<BYTE>(wParam);
-    if (code == Enter) {
+    if (code == EnterKey) {
         StartCountdown();
-    } else if (code == Escape) {
+    } else if (code == EscapeKey) {
         QuitProgram();
     } else if (IsEditingKey(code)) {
         OnEditingKey(hwnd, wParam, lParam);

@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <cstring>
+
 #include "countdown/countdown.h"
 #include "shell/shell.h"
 
@@ -29,6 +32,14 @@ void GiveStatusLabelItsFont() {
     }
 }
 
+// The argument is taken whole, however long: it can be no longer than the
+// line it comes from.
+void TakeSoundFileFromCommandLine() {
+    const char* commandLine = GetCommandLineA();
+    Program.SoundFile = static_cast<char*>(std::malloc(std::strlen(commandLine) + 1));
+    if (Program.SoundFile != nullptr) CommandLineArgument(commandLine, 1, Program.SoundFile);
+}
+
 LRESULT OnCreate(HWND hwnd) {
     CentreOnScreen(hwnd);
     Program.InputField =
@@ -41,7 +52,7 @@ LRESULT OnCreate(HWND hwnd) {
     Program.StatusLabel = CreateControl(hwnd, 0, "STATIC", "", ControlStyle | SS_CENTER, 10, 45, 150, 30, 1);
     Program.RemainingLabel = CreateControl(hwnd, 0, "STATIC", "", ControlStyle | SS_CENTER, 10, 70, 150, 30, 2);
     GiveStatusLabelItsFont();
-    Program.SoundFile = CommandLineArgument(GetCommandLineA(), 1);
+    TakeSoundFileFromCommandLine();
     Program.PreviousInputProc = reinterpret_cast<WNDPROC>(
         SetWindowLongA(Program.InputField, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(InputFilterProc)));
     Program.ErrorShown = false;

@@ -1,8 +1,6 @@
 // Start-up, the main window and the input field's filter.
 #pragma once
 
-#include <string>
-
 #include "platform.h"
 
 // Start-up and the message loop; the process's exit code.
@@ -15,5 +13,7 @@ void QuitProgram();
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK InputFilterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Argument number index of a Windows command line (0 is the program).
-std::string CommandLineArgument(const char* commandLine, int index);
+// Copies argument number index of a Windows command line (0 is the
+// program) into argument, which has room for the whole line; empty when
+// there are fewer arguments.
+void CommandLineArgument(const char* commandLine, int index, char* argument);

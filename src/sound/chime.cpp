@@ -22,7 +22,7 @@ void PlaySoundFile(const char* soundFile) {
 }  // namespace
 
 void PlayChime(const char* soundFile) {
-    if (soundFile[0] != '\0') {
+    if (soundFile != nullptr && soundFile[0] != '\0') {
         PlaySoundFile(soundFile);
     } else {
         PlaySoundA("klang", GetModuleHandleA(nullptr), SND_RESOURCE);

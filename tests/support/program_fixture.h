@@ -2,8 +2,10 @@
 // test's own, ready to be worked as a user would.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +22,17 @@ protected:
 
     void StartProgram(int screenWidth, int screenHeight) {
         seam::Reset();
-        Program = ProgramState{};
+        ResetProgramState();
         seam::SetScreenSize(screenWidth, screenHeight);
         seam::SetLocalTime(14, 30, 20);
         ASSERT_TRUE(StartUp());
         seam::ProcessPendingMessages();
         seam::ClearCallLog();
+    }
+
+    static void ResetProgramState() {
+        std::free(Program.SoundFile);
+        Program = ProgramState{};
     }
 
     static std::string Text(HWND window) { return seam::WindowText(window); }
