@@ -7,5 +7,6 @@ add_executable(program_tests
 )
 target_link_libraries(program_tests PRIVATE tockmar_program tockmar_test_main tockmar_warnings)
 # The chime plays into a device that takes it and plays nothing.
-# (The test main runs them headless by itself.)
-gtest_discover_tests(program_tests PROPERTIES ENVIRONMENT "ALSA_CONFIG_PATH=${CMAKE_CURRENT_LIST_DIR}/alsa/silent.conf")
+gtest_discover_tests(program_tests PROPERTIES
+  ENVIRONMENT "${TOCKMAR_TEST_ENVIRONMENT}"
+  ENVIRONMENT_MODIFICATION "ALSA_CONFIG_PATH=set:${CMAKE_CURRENT_LIST_DIR}/alsa/silent.conf")

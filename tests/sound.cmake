@@ -15,5 +15,6 @@ target_include_directories(sound_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platfor
 target_compile_definitions(sound_tests PRIVATE TOCKMAR_CHIME_FILE="${PROJECT_SOURCE_DIR}/src/resources/klang.wav")
 # Until a test sets up its own device, there is none at all.
 gtest_discover_tests(sound_tests PROPERTIES
-  ENVIRONMENT "${TOCKMAR_TEST_ENVIRONMENT};ALSA_CONFIG_PATH=${CMAKE_CURRENT_LIST_DIR}/alsa/no_device.conf"
+  ENVIRONMENT "${TOCKMAR_TEST_ENVIRONMENT}"
+  ENVIRONMENT_MODIFICATION "ALSA_CONFIG_PATH=set:${CMAKE_CURRENT_LIST_DIR}/alsa/no_device.conf"
   TIMEOUT 120)
