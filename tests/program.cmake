@@ -10,3 +10,10 @@ target_link_libraries(program_tests PRIVATE tockmar_program tockmar_test_main to
 gtest_discover_tests(program_tests PROPERTIES
   ENVIRONMENT "${TOCKMAR_TEST_ENVIRONMENT}"
   ENVIRONMENT_MODIFICATION "ALSA_CONFIG_PATH=set:${CMAKE_CURRENT_LIST_DIR}/alsa/silent.conf")
+
+# A whole run, heard through a recording sound device of the test's own.
+add_executable(program_run_tests program_run_test.cpp sound_device.cpp)
+target_link_libraries(program_run_tests PRIVATE tockmar_program tockmar_test_main tockmar_warnings
+  PkgConfig::SOUND_TEST_SNDFILE PkgConfig::SOUND_TEST_ALSA)
+target_include_directories(program_run_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform)
+gtest_discover_tests(program_run_tests PROPERTIES ENVIRONMENT "${TOCKMAR_TEST_ENVIRONMENT}")
