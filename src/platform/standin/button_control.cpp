@@ -1,5 +1,8 @@
 #include <QPushButton>
+#include <QStyleOption>
+#include <QStylePainter>
 
+#include "classic_look.h"
 #include "controls.h"
 #include "message_queue.h"
 #include "text.h"
@@ -7,8 +10,50 @@
 
 namespace standin {
 
+namespace {
+
+// WS_EX_CLIENTEDGE: the platform draws a sunken edge around the button,
+// and the button itself in what is left inside it.
+constexpr int ClientEdge = 2;
+
+class ButtonWidget final : public QPushButton {
+public:
+    ButtonWidget(HWND window, QWidget* parent)
+        : QPushButton(QString::fromStdString(Cp1252ToUtf8(window->Text)), parent),
+          Edge((window->ExStyle & WS_EX_CLIENTEDGE) != 0 ? ClientEdge : 0) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (Edge == 0) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionFrame edge;
+        edge.initFrom(this);
+        edge.lineWidth = Edge;
+        edge.midLineWidth = 0;
+        edge.state |= QStyle::State_Sunken;
+        painter.drawPrimitive(QStyle::PE_Frame, edge);
+        QStyleOptionButton face;
+        initStyleOption(&face);
+        face.rect = rect().adjusted(Edge, Edge, -Edge, -Edge);
+        painter.drawControl(QStyle::CE_PushButton, face);
+    }
+
+    bool hitButton(const QPoint& position) const override {
+        return rect().adjusted(Edge, Edge, -Edge, -Edge).contains(position);
+    }
+
+private:
+    int Edge;
+};
+
+}  // namespace
+
 QWidget* CreateButtonWidget(HWND window, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromStdString(Cp1252ToUtf8(window->Text)), parent);
+    auto* button = new ButtonWidget(window, parent);
+    UseClassicLook(button);
     button->setAutoDefault(false);
     // A click is mouse input: the loop hands it to the button, which tells its parent.
     QObject::connect(button, &QPushButton::clicked, [window] {

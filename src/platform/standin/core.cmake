@@ -16,6 +16,8 @@ set(STANDIN_CORE_SOURCES
   standin/gdi.cpp
   standin/icon_image.cpp
   standin/notify_icon.cpp
+  standin/tray_fallback_window.cpp
+  standin/classic_look.cpp
   standin/kernel.cpp
   standin/platform_start.cpp
   standin/testing.cpp

@@ -9,6 +9,7 @@
 
 #include <limits>
 
+#include "classic_look.h"
 #include "controls.h"
 #include "message_queue.h"
 #include "text.h"
@@ -24,6 +25,7 @@ std::string ToCp1252(const QString& text) { return Utf8ToCp1252(text.toStdString
 class EditWidget final : public QLineEdit {
 public:
     EditWidget(HWND window, QWidget* parent) : QLineEdit(parent), Window(window) {
+        UseClassicLook(this);
         const DWORD style = window->Style;
         setMaxLength(std::numeric_limits<int>::max());
         setFrame((window->ExStyle & WS_EX_CLIENTEDGE) != 0 || (style & WS_BORDER) != 0);
@@ -67,7 +69,7 @@ protected:
     }
 
     void focusInEvent(QFocusEvent* event) override {
-        if (HidesSelection) setPalette(QPalette());
+        if (HidesSelection) setPalette(ClassicPalette());
         QLineEdit::focusInEvent(event);
     }
 

@@ -1,11 +1,16 @@
 #include "frame_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 #include "call_log.h"
+#include "classic_look.h"
+#include "gdi_objects.h"
 #include "window_activation.h"
 #include "window_registry.h"
 
@@ -23,7 +28,25 @@ struct FrameMargins {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
-FrameMargins MarginsOf(DWORD style) {
+// The headless platforms make up a frame of their own; no one sees it.
+bool HasWindowManager() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The window manager's frame as the toolkit knows it; none until the
+// window is managed, and none where nothing frames it.
+bool ManagerFrame(const QWidget* widget, FrameMargins& margins) {
+    if (!HasWindowManager()) return false;
+    const QWindow* handle = widget != nullptr ? widget->windowHandle() : nullptr;
+    if (handle == nullptr || !widget->isVisible()) return false;
+    const QMargins m = handle->frameMargins();
+    if (m.isNull()) return false;
+    margins = {m.left(), m.top(), m.right(), m.bottom()};
+    return true;
+}
+
+FrameMargins ClassicMarginsOf(DWORD style) {
     if ((style & WS_CHILD) != 0) return {};
     int border = 0;
     if ((style & WS_THICKFRAME) != 0)
@@ -34,6 +57,14 @@ FrameMargins MarginsOf(DWORD style) {
         border = 1;
     const int caption = (style & WS_CAPTION) == WS_CAPTION ? CaptionHeight : 0;
     return {border, border + caption, border, border};
+}
+
+// The outer size is the program's; the frame that takes its share is the
+// window manager's where it has told us, else the platform's own.
+FrameMargins MarginsOf(HWND window) {
+    FrameMargins margins;
+    if ((window->Style & WS_CHILD) == 0 && ManagerFrame(window->Widget.data(), margins)) return margins;
+    return ClassicMarginsOf(window->Style);
 }
 
 Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle) {
@@ -50,11 +81,49 @@ Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle) {
     return flags;
 }
 
+QSize ClientSizeFor(HWND window, const FrameMargins& m) {
+    return {std::max(window->Width - m.Left - m.Right, 0), std::max(window->Height - m.Top - m.Bottom, 0)};
+}
+
+void PaintClassBackground(QWidget* widget, const WindowClass* cls) {
+    UseClassicLook(widget);
+    QColor colour;
+    if (cls == nullptr || !ClassBrushColour(cls->Record.hbrBackground, colour)) return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 class FrameWidget final : public QWidget {
 public:
-    explicit FrameWidget(HWND window) : QWidget(nullptr, FlagsFor(window->Style, window->ExStyle)), Window(window) {}
+    explicit FrameWidget(HWND window) : QWidget(nullptr, FlagsFor(window->Style, window->ExStyle)), Window(window) {
+        PaintClassBackground(this, window->Class);
+        if (window->Class != nullptr) {
+            // The class's icon, for the caption and the task bar.
+            const HICON icon = window->Class->Record.hIconSm ? window->Class->Record.hIconSm : window->Class->Record.hIcon;
+            if (icon != nullptr) setWindowIcon(IconOf(icon));
+        }
+    }
 
 protected:
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        switch (event->type()) {
+            case QEvent::Show:
+                // The manager's frame is known only a moment after mapping.
+                QTimer::singleShot(0, this, [this] { FitToFrame(); });
+                [[fallthrough]];
+            case QEvent::Move:
+            case QEvent::Resize:
+                FitToFrame();
+                break;
+            default:
+                break;
+        }
+        return handled;
+    }
+
     // The close box and the window manager's close request: the program
     // decides, the window is never destroyed by it.
     void closeEvent(QCloseEvent* event) override {
@@ -69,6 +138,13 @@ protected:
     }
 
 private:
+    void FitToFrame() {
+        FrameMargins margins;
+        if (!IsWindowHandle(Window) || !ManagerFrame(this, margins)) return;
+        const QSize client = ClientSizeFor(Window, margins);
+        if (size() != client && (Window->Style & WS_THICKFRAME) == 0) setFixedSize(client);
+    }
+
     HWND Window;
 };
 
@@ -83,8 +159,7 @@ void ApplyWindowGeometry(HWND window) {
         widget->setGeometry(window->X, window->Y, std::max(window->Width, 0), std::max(window->Height, 0));
         return;
     }
-    const FrameMargins m = MarginsOf(window->Style);
-    const QSize client(std::max(window->Width - m.Left - m.Right, 0), std::max(window->Height - m.Top - m.Bottom, 0));
+    const QSize client = ClientSizeFor(window, MarginsOf(window));
     if ((window->Style & WS_THICKFRAME) != 0) {
         widget->resize(client);
     } else {
@@ -96,7 +171,7 @@ void ApplyWindowGeometry(HWND window) {
 QPoint ClientOrigin(HWND window) {
     if (!IsWindowHandle(window)) return {};
     if ((window->Style & WS_CHILD) == 0) {
-        const FrameMargins m = MarginsOf(window->Style);
+        const FrameMargins m = MarginsOf(window);
         return {window->X + m.Left, window->Y + m.Top};
     }
     return ClientOrigin(window->Parent) + QPoint(window->X, window->Y);

@@ -42,10 +42,33 @@ std::string ResourceKey(LPCSTR name) {
     return key;
 }
 
-bool IsSystemSansFace(std::string_view face) {
+std::string UpperFace(std::string_view face) {
     std::string upper(face);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+bool IsSystemSansFace(std::string_view face) {
+    const std::string upper = UpperFace(face);
     return upper.empty() || upper == "MS SANS SERIF" || upper == "MS SHELL DLG";
+}
+
+// The face asked for where this system has it, then the faces the
+// platform would put in its place, then the desktop's own sans face.
+QFont FontForFace(std::string_view face) {
+    QStringList families;
+    if (!face.empty()) families << QString::fromStdString(Cp1252ToUtf8(face));
+    if (IsSystemSansFace(face)) families << QStringLiteral("Microsoft Sans Serif");
+    const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QStringList available;
+    for (const QString& family : families)
+        if (QFontDatabase::hasFamily(family)) available << family;
+    if (available.isEmpty() && !IsSystemSansFace(face)) available = families;
+    QFont font = general;
+    available << general.family();
+    font.setFamilies(available);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }
 
 }  // namespace
@@ -68,8 +91,7 @@ HFONT WINAPI CreateFontA(int height, int, int, int, int weight, DWORD italic, DW
     const std::string face = faceName ? faceName : "";
     LogCall("CreateFontA " + std::to_string(height) + " " + std::to_string(weight) + " " + face);
     if (!ToolkitRunning()) return nullptr;
-    QFont font = IsSystemSansFace(face) ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();
-    if (!IsSystemSansFace(face)) font.setFamily(QString::fromStdString(Cp1252ToUtf8(face)));
+    QFont font = FontForFace(face);
     if (height < 0) {
         // A negative height is the characters' own height.
         font.setPixelSize(-height);

@@ -1,6 +1,7 @@
 #include "notify_icon.h"
 
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -10,16 +11,24 @@
 #include "call_log.h"
 #include "gdi_objects.h"
 #include "text.h"
+#include "tray_fallback_window.h"
 #include "window_registry.h"
 
 namespace standin {
 
 namespace {
 
+// An icon is shown one way at a time: in the desktop's notification area
+// where it has one, else in a window of its own.
 struct NotifyIcon {
     testing::TrayIconInfo Record;
     std::unique_ptr<QSystemTrayIcon> Shown;
+    std::unique_ptr<TrayFallbackWindow> Fallback;
 };
+
+// How often a notification area that comes or goes is looked for while an
+// icon exists: the toolkit does not tell.
+constexpr int TrayHostCheckMs = 2000;
 
 std::vector<std::unique_ptr<NotifyIcon>>& Icons() {
     static auto* icons = new std::vector<std::unique_ptr<NotifyIcon>>;
@@ -39,31 +48,86 @@ void TakeFields(NotifyIcon& icon, const NOTIFYICONDATAA& data) {
     if (data.uFlags & NIF_TIP) r.Tip.assign(data.szTip, strnlen(data.szTip, sizeof data.szTip));
 }
 
+QString TipText(const NotifyIcon& icon) { return QString::fromStdString(Cp1252ToUtf8(icon.Record.Tip)); }
+
 void ShowInToolkit(NotifyIcon& icon) {
-    if (!icon.Shown) return;
-    icon.Shown->setIcon(IconOf(icon.Record.Icon));
-    icon.Shown->setToolTip(QString::fromStdString(Cp1252ToUtf8(icon.Record.Tip)));
+    if (icon.Shown) {
+        icon.Shown->setIcon(IconOf(icon.Record.Icon));
+        icon.Shown->setToolTip(TipText(icon));
+    }
+    if (icon.Fallback) icon.Fallback->Show(IconOf(icon.Record.Icon), TipText(icon));
 }
 
-void Add(NotifyIcon& icon) {
-    if (!ToolkitRunning()) return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // No tray host on this desktop: the icon is kept as a record only,
-        // and mouse messages reach the owner only through the test seam.
-        // A stand-in window for such desktops belongs here.
-        return;
-    }
+void ShowInNotificationArea(NotifyIcon& icon) {
+    icon.Fallback.reset();
     icon.Shown = std::make_unique<QSystemTrayIcon>();
     const HWND window = icon.Record.Window;
     const UINT id = icon.Record.Id;
     QObject::connect(icon.Shown.get(), &QSystemTrayIcon::activated,
                      [window, id](QSystemTrayIcon::ActivationReason reason) {
-                         // A click is reported once, as its button's release.
-                         if (reason == QSystemTrayIcon::Trigger) ReportNotifyIconMouse(window, id, WM_LBUTTONUP);
-                         if (reason == QSystemTrayIcon::Context) ReportNotifyIconMouse(window, id, WM_RBUTTONUP);
+                         // The toolkit reports a click once, at the press: it
+                         // is passed on as the button's release, which is
+                         // what the owner acts on.
+                         switch (reason) {
+                             case QSystemTrayIcon::Trigger:
+                                 ReportNotifyIconMouse(window, id, WM_LBUTTONUP);
+                                 break;
+                             case QSystemTrayIcon::DoubleClick:
+                                 ReportNotifyIconMouse(window, id, WM_LBUTTONDBLCLK);
+                                 ReportNotifyIconMouse(window, id, WM_LBUTTONUP);
+                                 break;
+                             case QSystemTrayIcon::Context:
+                                 ReportNotifyIconMouse(window, id, WM_RBUTTONUP);
+                                 break;
+                             case QSystemTrayIcon::MiddleClick:
+                                 ReportNotifyIconMouse(window, id, WM_MBUTTONUP);
+                                 break;
+                             default:
+                                 break;
+                         }
                      });
     ShowInToolkit(icon);
     icon.Shown->show();
+}
+
+void ShowInOwnWindow(NotifyIcon& icon) {
+    icon.Shown.reset();
+    icon.Fallback = std::make_unique<TrayFallbackWindow>(icon.Record.Window, icon.Record.Id);
+    ShowInToolkit(icon);
+}
+
+void ShowTheWayTheDesktopCan(NotifyIcon& icon) {
+    const bool hosted = QSystemTrayIcon::isSystemTrayAvailable();
+    if (hosted && !icon.Shown)
+        ShowInNotificationArea(icon);
+    else if (!hosted && !icon.Fallback)
+        ShowInOwnWindow(icon);
+}
+
+void CheckTrayHost();
+
+QTimer& TrayHostTimer() {
+    static QTimer* timer = [] {
+        auto* t = new QTimer;
+        t->setInterval(TrayHostCheckMs);
+        QObject::connect(t, &QTimer::timeout, CheckTrayHost);
+        return t;
+    }();
+    return *timer;
+}
+
+void CheckTrayHost() {
+    if (Icons().empty()) {
+        TrayHostTimer().stop();
+        return;
+    }
+    for (auto& icon : Icons()) ShowTheWayTheDesktopCan(*icon);
+}
+
+void Add(NotifyIcon& icon) {
+    if (!ToolkitRunning()) return;
+    ShowTheWayTheDesktopCan(icon);
+    if (!TrayHostTimer().isActive()) TrayHostTimer().start();
 }
 
 }  // namespace
@@ -80,7 +144,10 @@ std::vector<testing::TrayIconInfo> NotifyIconList() {
     return out;
 }
 
-void RemoveAllNotifyIcons() { Icons().clear(); }
+void RemoveAllNotifyIcons() {
+    Icons().clear();
+    if (ToolkitRunning()) TrayHostTimer().stop();
+}
 
 }  // namespace standin
 

@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "classic_look.h"
 #include "controls.h"
 #include "text.h"
 #include "window_registry.h"
@@ -17,6 +18,9 @@ void ShowText(HWND window) {
 
 QWidget* CreateStaticWidget(HWND window, QWidget* parent) {
     auto* label = new QLabel(parent);
+    UseClassicLook(label);
+    // The platform's static control paints its own background.
+    label->setAutoFillBackground(true);
     label->setTextFormat(Qt::PlainText);
     const DWORD align = window->Style & 0x3;
     const Qt::Alignment horizontal = align == SS_CENTER ? Qt::AlignHCenter

@@ -422,3 +422,6 @@ struct CREATESTRUCTA {
     LPCSTR lpszClass;
     DWORD dwExStyle;
 };
+
+// The middle button's double click, as a notification icon reports it.
+#define WM_MBUTTONDBLCLK 0x0209
