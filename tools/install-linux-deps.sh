@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev libsndfile1-dev libasound2-dev
 )
 if [ "${1:-}" = test ]; then
-  packages+=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils alsa-utils)
+  packages+=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils alsa-utils
+    openbox trayer imagemagick libfaketime desktop-file-utils fonts-dejavu-core)
 fi
 
 missing=()

@@ -1,0 +1,14 @@
+# The program on a real X desktop: each test starts its own Xvfb, openbox
+# and, where it wants one, a tray; sound goes to a silent ALSA device.
+set(desktop_dir ${CMAKE_CURRENT_LIST_DIR}/desktop)
+set(desktop_screenshots ${CMAKE_CURRENT_BINARY_DIR}/desktop/screenshots)
+
+add_test(NAME desktop.window
+  COMMAND bash ${desktop_dir}/window.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${desktop_screenshots})
+add_test(NAME desktop.tray_icon COMMAND bash ${desktop_dir}/icon.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} tray)
+add_test(NAME desktop.icon_without_tray
+  COMMAND bash ${desktop_dir}/icon.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} none)
+add_test(NAME desktop.no_display COMMAND bash ${desktop_dir}/no_display.sh $<TARGET_FILE:tockmar>)
+add_test(NAME desktop.install COMMAND bash ${desktop_dir}/install.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.no_display desktop.install
+  PROPERTIES TIMEOUT 90 LABELS desktop)

@@ -1,0 +1,44 @@
+#!/bin/bash
+# The notification icon on a desktop with an XEmbed tray ("tray") or with
+# no tray host at all ("none"): it appears when a countdown starts, a real
+# click on it shows the window again, and it goes at the alarm.
+#   icon.sh <tockmar> <source dir> tray|none
+TOCKMAR=$1 SOURCE_DIR=$2 MODE=$3
+source "$(dirname "$0")/lib.sh"
+
+start_x 1024 768
+start_wm
+[ "$MODE" = tray ] && start_tray
+if [ "$MODE" = tray ]; then
+    icon_shown() { tray_icon_window; }
+    icon_gone() { no_tray_icon_window; }
+    other_way_unused() { no_fallback_window; }
+else
+    icon_shown() { fallback_window; }
+    icon_gone() { no_fallback_window; }
+    other_way_unused() { no_tray_icon_window; }
+fi
+
+# The program's clock starts 20 s before 14:30, so that a countdown to
+# 14:30 rings soon; its timers keep the real clock.
+library=$(faketime_library) || fail "libfaketime is missing"
+start_program LD_PRELOAD="$library" FAKETIME="@2026-12-18 14:29:40" FAKETIME_DONT_FAKE_MONOTONIC=1
+
+press BackSpace
+type_keys "14:30"
+press Return
+wait_for 10 main_window_hidden || fail "window not hidden when the countdown started"
+wait_for 10 icon_shown || fail "no icon ($MODE)"
+other_way_unused || fail "the icon is shown both ways"
+
+click_window "$(icon_shown | head -1)"
+wait_for 10 main_window_shown || fail "a click on the icon did not show the window"
+# And the next click hides it again.
+click_window "$(icon_shown | head -1)"
+wait_for 10 main_window_hidden || fail "a second click did not hide the window"
+
+# The alarm: the window comes back and the icon goes.
+wait_for 30 main_window_shown || fail "the window did not come back at the alarm"
+wait_for 10 icon_gone || fail "the icon stayed after the alarm"
+kill -0 "$PROGRAM" || fail "the program ended"
+echo ok

@@ -1,0 +1,156 @@
+# Shared by the desktop tests: each test brings up its own X server, a
+# window manager and, when it wants one, a tray; the program runs on it
+# with a silent sound device. Everything started here is stopped on exit.
+set -euo pipefail
+
+TOCKMAR=${TOCKMAR:?the program to test}
+SOURCE_DIR=${SOURCE_DIR:?the source tree}
+WORK=$(mktemp -d)
+STARTED=()
+export ALSA_CONFIG_PATH="$SOURCE_DIR/tests/alsa/silent.conf"
+# The sanitizer build's leak report is for the unit tests; here the
+# program is ended from outside.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No desktop session of the machine's: no session bus, no Wayland.
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
+export TZ=UTC
+# The window manager's own configuration, not the user's.
+export XDG_CONFIG_HOME="$WORK/config"
+
+stop_all() {
+    local i
+    for ((i = ${#STARTED[@]} - 1; i >= 0; i--)); do
+        kill "${STARTED[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#STARTED[@]} - 1; i >= 0; i--)); do
+        wait "${STARTED[i]}" 2>/dev/null || true
+    done
+    rm -rf "$WORK"
+}
+trap stop_all EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# start_x WIDTH HEIGHT: an X server of that size; sets DISPLAY.
+start_x() {
+    # Xvfb writes its display's number once it takes clients.
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    STARTED+=($!)
+    wait_for 30 grep -q . "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(head -1 "$WORK/display")"
+    SCREEN_WIDTH=$1
+    SCREEN_HEIGHT=$2
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+start_wm() {
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    STARTED+=($!)
+    wait_for 30 wm_running || fail "openbox did not start"
+}
+
+# Its panel exists once it has set up; it is mapped only at times before it
+# holds an icon.
+tray_icons_host() { xdotool search --classname '^panel$'; }
+
+# An XEmbed tray at the bottom right, as a panel would have.
+start_tray() {
+    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+        --SetPartialStrut true --transparent false >"$WORK/trayer.log" 2>&1 &
+    STARTED+=($!)
+    wait_for 30 tray_icons_host || fail "trayer did not start: $(cat "$WORK/trayer.log"; xwininfo -root -tree | grep -i -E "trayer|panel")"
+}
+
+# start_program [ENV=VALUE...]: the program, and its main window mapped;
+# sets MAIN to the window's id.
+start_program() {
+    env "$@" "$TOCKMAR" >"$WORK/program.log" 2>&1 &
+    PROGRAM=$!
+    STARTED+=("$PROGRAM")
+    wait_for 30 main_window_shown || fail "the main window did not appear: $(cat "$WORK/program.log")"
+    MAIN=$(xdotool search --onlyvisible --name '^Tockmar$' | head -1)
+}
+
+main_window_shown() { xdotool search --onlyvisible --name '^Tockmar$'; }
+main_window_hidden() { ! xwininfo -id "$MAIN" | grep -q IsViewable; }
+fallback_window() { xdotool search --onlyvisible --name '^Tockmar l.+uft$'; }
+no_fallback_window() { ! fallback_window; }
+
+# The icon the tray embedded: a window of the program's inside the tray.
+tray_icon_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^tockmar$'); do
+        [ "$id" = "$MAIN" ] && continue
+        xwininfo -id "$id" | grep -q '"Tockmar' && continue
+        echo "$id"
+        return 0
+    done
+    return 1
+}
+no_tray_icon_window() { ! tray_icon_window; }
+
+# geometry ID: sets X Y W H, the window's own area on the screen.
+geometry() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    W=$(sed -n 's/.*Width: *//p' <<<"$info")
+    H=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
+# A real click of the pointer in the middle of a window.
+click_window() {
+    geometry "$1"
+    xdotool mousemove --sync $((X + W / 2)) $((Y + H / 2)) click "${2:-1}"
+}
+
+# Keys as a person types them, into the program's window.
+type_keys() {
+    xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
+    xdotool type --delay 30 "$1"
+}
+press() {
+    xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
+    xdotool key --delay 30 "$@"
+}
+
+# screenshot NAME: the main window and a little around it, as a PNG.
+screenshot() {
+    mkdir -p "$SCREENSHOTS"
+    local left right top bottom
+    read -r left right top bottom < <(frame_extents "$MAIN")
+    geometry "$MAIN"
+    import -window root -crop "$((W + left + right + 16))x$((H + top + bottom + 16))+$((X - left - 8))+$((Y - top - 8))" \
+        +repage "$SCREENSHOTS/$1.png"
+}
+
+# frame_extents ID: left right top bottom of the window manager's frame.
+frame_extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',' 
+}
+
+# The one libfaketime the system has, to start the program at a given time.
+faketime_library() {
+    local library
+    for library in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+        [ -e "$library" ] && { echo "$library"; return 0; }
+    done
+    return 1
+}
