@@ -1,0 +1,78 @@
+# Part of bench/run.sh: the figures as a table on standard output and in
+# docs/benchmarks.md.
+
+fig() { local v; v=$(get "$1"); printf '%s' "${v:-n/a}"; }
+mib() { local v; v=$(get "$1"); [ -n "$v" ] && awk -v k="$v" 'BEGIN {printf "%.1f", k / 1024}' || printf 'n/a'; }
+ratio() {
+  local a b
+  a=$(get "$1")
+  b=$(get "$2")
+  if [ -n "$a" ] && [ -n "$b" ] && [ "$a" != n/a ] && [ "$b" != n/a ]; then
+    awk -v a="$a" -v b="$b" 'BEGIN {if (a > 0) printf "%.2f", b / a; else print "-"}'
+  else
+    printf -- '-'
+  fi
+}
+
+timer_table() {
+  printf '| interval (ms) | runs | min | median | 90th pct. | max | early |\n'
+  printf '|---:|---:|---:|---:|---:|---:|---:|\n'
+  awk 'NR > 1 {printf "| %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7}' "$1"
+}
+
+write_report() {
+  local peer_version
+  peer_version=$(QT_QPA_PLATFORM=offscreen kteatime --version 2>/dev/null | tail -n1 || true)
+  cat <<MD
+# Benchmarks
+
+Written by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): $(uname -srm), $(nproc) CPUs,
+$(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo). Each program runs under
+Xvfb of its own with a session bus and \`trayer\` as the tray; sound goes to
+ALSA's null device. Peer: ${peer_version:-KTeaTime}, started with \`kteatime\`
+(start-up) and \`kteatime -t 60\` (countdown).
+
+| Figure | Tockmar | KTeaTime | KTeaTime / Tockmar |
+|---|---:|---:|---:|
+| start-up, ms (median of $RUNS; to window mapped / to tray icon docked) | $(fig tockmar_startup_ms) | $(fig peer_startup_ms) | $(ratio tockmar_startup_ms peer_startup_ms) |
+| resident size after start-up, MiB | $(mib tockmar_rss_idle_kb) | $(mib peer_rss_idle_kb) | $(ratio tockmar_rss_idle_kb peer_rss_idle_kb) |
+| resident size while counting, MiB | $(mib tockmar_rss_counting_kb) | $(mib peer_rss_counting_kb) | $(ratio tockmar_rss_counting_kb peer_rss_counting_kb) |
+| wake-ups (voluntary context switches, all threads) in $(fig tockmar_wait_seconds) s of a 60 s countdown | $(fig tockmar_wait_voluntary) | $(fig peer_wait_voluntary) | |
+| involuntary context switches in the same time | $(fig tockmar_wait_involuntary) | $(fig peer_wait_involuntary) | |
+| CPU time in the same time, ms | $(fig tockmar_wait_cpu_ms) | $(fig peer_wait_cpu_ms) | |
+| threads | $(fig tockmar_threads) | $(fig peer_threads) | |
+| lateness of the 60 s alarm, ms (window shown / first window after the dock) | $(fig tockmar_minute_late_ms) | $(fig peer_minute_late_ms) | |
+
+The waiting figures are taken from 1 s to 58 s after the countdown started,
+so neither the start nor the alarm is in them.
+
+## Alarm precision
+
+$CYCLES countdowns of "0" minutes (the 10 ms minimum timer), from the window's
+unmap to its map again as the X server reports them, less 10 ms:
+median $(fig tockmar_zero_late_median_ms) ms, least $(fig tockmar_zero_late_min_ms) ms,
+most $(fig tockmar_zero_late_max_ms) ms. The goal: within 20 ms at the median, never early.
+
+The stand-in's timers alone (\`bench/timer_lateness\`: SetTimer, then
+GetMessageA until WM_TIMER, on the host's clock), lateness in ms.
+
+With the toolkit up on the X display:
+
+$(timer_table "$WORK/timers-x11")
+
+Without a display (no toolkit):
+
+$(timer_table "$WORK/timers-none")
+
+## Windows executable
+
+| Figure | Value |
+|---|---:|
+| size of tockmar.exe, bytes | $(fig exe_bytes) |
+| start-up under Wine, ms (median of $RUNS, warm prefix, window mapped) | $(fig wine_startup_ms) |
+| resident size under Wine after start-up, MiB (the program's process alone) | $(mib wine_rss_idle_kb) |
+MD
+}
+
+mkdir -p "$ROOT/docs"
+write_report | tee "$ROOT/docs/benchmarks.md"

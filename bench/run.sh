@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# What Tockmar costs while it waits, beside KTeaTime, the closest peer (a
+# tray countdown timer): start-up, memory, wake-ups and CPU over a one-minute
+# countdown, alarm precision, and the Windows executable under Wine.
+# Prints the figures and writes docs/benchmarks.md.
+#
+#   bench/run.sh [--no-wine] [--no-peer] [--runs N] [--cycles N]
+#
+# Needs: Xvfb, xdotool, xwininfo, trayer, dbus-daemon, kteatime; for the
+# Windows part the MinGW-w64 toolchain and wine.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$ROOT/build/bench
+WORK=$BUILD/bench-work
+RUNS=7
+CYCLES=20
+WITH_WINE=1
+WITH_PEER=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --no-wine) WITH_WINE=0 ;;
+    --no-peer) WITH_PEER=0 ;;
+    --runs) RUNS=$2; shift ;;
+    --cycles) CYCLES=$2; shift ;;
+    *) echo "usage: $0 [--no-wine] [--no-peer] [--runs N] [--cycles N]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+# shellcheck source=bench/lib.sh
+. "$ROOT/bench/lib.sh"
+
+for tool in Xvfb xdotool xwininfo trayer dbus-daemon; do
+  command -v "$tool" >/dev/null || die "$tool is missing (apt-get install xvfb xdotool x11-utils trayer dbus)"
+done
+[ "$WITH_PEER" -eq 0 ] || command -v kteatime >/dev/null || die "kteatime is missing (apt-get install kteatime)"
+
+log "building"
+cmake --preset linux -B "$BUILD" -DTOCKMAR_BENCH=ON >"$WORK.configure.log" 2>&1 || die "configure: see $WORK.configure.log"
+cmake --build "$BUILD" -j8 --target tockmar timer_lateness xwatch >"$WORK.build.log" 2>&1 || die "build: see $WORK.build.log"
+TOCKMAR=$BUILD/src/tockmar
+XWATCH=$BUILD/bench/xwatch
+rm -rf "$WORK"
+mkdir -p "$WORK"
+RESULTS=$WORK/results
+: >"$RESULTS"
+put() { printf '%s=%s\n' "$1" "$2" | tee -a "$RESULTS" >&2; }
+get() { sed -n "s/^$1=//p" "$RESULTS" | tail -n1; }
+
+start_desktop "$WORK/desktop"
+
+# --- start-up and memory after start-up ---------------------------------
+
+# Starts COMMAND RUNS times through xwatch MODE (map: to the window named
+# Tockmar mapped; dock: to a tray icon docked), after one start that warms
+# the caches and is not counted. The median start-up in ms and the median
+# resident size a second after start-up go to NAME_*.
+measure_startup() {
+  local name=$1 mode=$2
+  shift 2
+  local times=() sizes=() i out pid
+  for ((i = 0; i <= RUNS; i++)); do
+    if [ "$mode" = map ]; then
+      out=$("$XWATCH" map Tockmar -- "$@" 2>>"$WORK/$name.log") || die "$name did not map its window"
+    else
+      out=$("$XWATCH" dock -- "$@" 2>>"$WORK/$name.log") || die "$name did not dock its icon"
+    fi
+    pid=${out%% *}
+    sleep 1
+    if [ "$i" -gt 0 ]; then
+      times+=("${out##* }")
+      sizes+=("$(rss_kb "$pid")")
+    else
+      log "$name runs as: $(tr '\0' ' ' </proc/"$pid"/cmdline)"
+    fi
+    stop_process "$pid"
+  done
+  log "$name start-up ms: ${times[*]}"
+  put "${name}_startup_ms" "$(printf '%s\n' "${times[@]}" | median)"
+  put "${name}_rss_idle_kb" "$(printf '%s\n' "${sizes[@]}" | median)"
+}
+
+measure_startup tockmar map "$TOCKMAR"
+[ "$WITH_PEER" -eq 0 ] || measure_startup peer dock kteatime
+
+# --- waiting: a one-minute countdown with the window hidden ---------------
+
+WAIT_FROM=1   # s after the start of the countdown
+WAIT_UNTIL=58 # s after the start; the alarm is due at 60
+
+# Readings at WAIT_FROM and WAIT_UNTIL s after the moment in FILE's line
+# WORD, and the resident size half way; NAME_* get the differences.
+watch_waiting() {
+  local name=$1 pid=$2 file=$3 word=$4
+  wait_for_line "$file" "$word" 400 >/dev/null
+  sleep "$WAIT_FROM"
+  local before after
+  before=$(process_reading "$pid")
+  sleep $(((WAIT_UNTIL - WAIT_FROM) / 2))
+  put "${name}_rss_counting_kb" "$(rss_kb "$pid")"
+  sleep $(((WAIT_UNTIL - WAIT_FROM) - (WAIT_UNTIL - WAIT_FROM) / 2))
+  after=$(process_reading "$pid")
+  read -r v0 n0 c0 _ <<<"$before"
+  read -r v1 n1 c1 t1 <<<"$after"
+  put "${name}_wait_seconds" "$((WAIT_UNTIL - WAIT_FROM))"
+  put "${name}_wait_voluntary" "$((v1 - v0))"
+  put "${name}_wait_involuntary" "$((n1 - n0))"
+  put "${name}_wait_cpu_ms" "$(awk -v a="$c0" -v b="$c1" 'BEGIN {printf "%.2f", (b - a) / 1000}')"
+  put "${name}_threads" "$t1"
+  log "$name threads (name:voluntary switches): $(thread_switches "$pid")"
+}
+
+window_of_tockmar() {
+  xdotool search --sync --onlyvisible --name '^Tockmar$' | head -n1
+}
+
+# The keys that start a countdown: the window activated, TEXT typed over
+# the field's selection (none: the field keeps its text), then Return.
+keys_for() {
+  local text=${2:+"xdotool type --delay 20 $2; "}
+  printf 'xdotool windowactivate --sync %s; %sxdotool key Return' "$1" "$text"
+}
+
+# A fresh program, its window and the field holding "5" selected: PID and
+# WINDOW.
+start_tockmar() {
+  local out
+  out=$("$XWATCH" map Tockmar -- "$TOCKMAR" 2>>"$WORK/tockmar.log") || die "no window"
+  PID=${out%% *}
+  own "$PID"
+  WINDOW=$(window_of_tockmar)
+  sleep 1
+}
+
+log "Tockmar: one-minute countdown"
+start_tockmar
+"$XWATCH" cycle "$WINDOW" -- sh -c "$(keys_for "$WINDOW" 1)" >"$WORK/minute" 2>>"$WORK/tockmar.log" &
+CYCLE_PID=$!
+watch_waiting tockmar "$PID" "$WORK/minute" hidden
+wait "$CYCLE_PID" || die "the alarm did not show the window"
+stop_process "$PID"
+# From the Return key as the program received it: the countdown starts
+# after it, so this is never less than the real lateness.
+put tockmar_minute_late_ms "$(awk '/^shown/ {printf "%.2f", $4 - 60000}' "$WORK/minute")"
+
+# --- precision: many "0" countdowns (the 10 ms minimum timer) --------------
+
+log "Tockmar: $CYCLES countdowns of 0 minutes"
+start_tockmar
+: >"$WORK/zero"
+keys=$(keys_for "$WINDOW" 0)
+for ((i = 0; i < CYCLES; i++)); do
+  "$XWATCH" cycle "$WINDOW" -- sh -c "$keys" >"$WORK/cycle" 2>>"$WORK/tockmar.log" ||
+    die "countdown $i did not come back"
+  awk '/^shown/ {printf "%.3f\n", $4 - 10}' "$WORK/cycle" >>"$WORK/zero"
+  # The field keeps "0": Return alone starts the next one, once the chime
+  # has played.
+  keys=$(keys_for "$WINDOW")
+  sleep 1.8
+done
+stop_process "$PID"
+log "Tockmar 0-minute lateness ms: $(tr '\n' ' ' <"$WORK/zero")"
+put tockmar_zero_late_median_ms "$(median <"$WORK/zero")"
+put tockmar_zero_late_max_ms "$(sort -g "$WORK/zero" | tail -n1)"
+put tockmar_zero_late_min_ms "$(sort -g "$WORK/zero" | head -n1)"
+
+if [ "$WITH_PEER" -eq 1 ]; then
+  log "KTeaTime: one-minute tea"
+  "$XWATCH" dock --alarm -- kteatime -t 60 -n Bench >"$WORK/tea" 2>>"$WORK/peer.log" &
+  TEA_WATCH=$!
+  line=$(wait_for_line "$WORK/tea" '[0-9]' 400)
+  PEER_PID=${line%% *}
+  own "$PEER_PID"
+  watch_waiting peer "$PEER_PID" "$WORK/tea" '[0-9]'
+  if wait "$TEA_WATCH"; then
+    put peer_minute_late_ms "$(awk '/^alarm/ {printf "%.2f", $2 - 60000}' "$WORK/tea")"
+  else
+    put peer_minute_late_ms "n/a"
+  fi
+  stop_process "$PEER_PID"
+fi
+
+# --- the stand-in's timers on their own -------------------------------------
+
+log "stand-in timers, toolkit on the X display"
+"$BUILD/bench/timer_lateness" 50 >"$WORK/timers-x11" 2>>"$WORK/timers.log"
+log "stand-in timers, no toolkit"
+env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD/bench/timer_lateness" 50 >"$WORK/timers-none" 2>>"$WORK/timers.log"
+cat "$WORK/timers-x11" >&2
+
+. "$ROOT/bench/wine.sh"
+
+. "$ROOT/bench/report.sh"
