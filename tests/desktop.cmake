@@ -8,7 +8,9 @@ add_test(NAME desktop.window
 add_test(NAME desktop.tray_icon COMMAND bash ${desktop_dir}/icon.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} tray)
 add_test(NAME desktop.icon_without_tray
   COMMAND bash ${desktop_dir}/icon.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} none)
+add_test(NAME desktop.tray_coming_and_going
+  COMMAND bash ${desktop_dir}/tray_change.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 add_test(NAME desktop.no_display COMMAND bash ${desktop_dir}/no_display.sh $<TARGET_FILE:tockmar>)
 add_test(NAME desktop.install COMMAND bash ${desktop_dir}/install.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.no_display desktop.install
+set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.tray_coming_and_going desktop.no_display desktop.install
   PROPERTIES TIMEOUT 90 LABELS desktop)

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libsndfile1-dev libasound2-dev
+  qt6-base-dev libsndfile1-dev libasound2-dev libxcb1-dev libxcb-xfixes0-dev
 )
 if [ "${1:-}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils alsa-utils

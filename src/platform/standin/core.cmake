@@ -17,6 +17,7 @@ set(STANDIN_CORE_SOURCES
   standin/icon_image.cpp
   standin/notify_icon.cpp
   standin/tray_fallback_window.cpp
+  standin/tray_host_watcher.cpp
   standin/classic_look.cpp
   standin/kernel.cpp
   standin/platform_start.cpp

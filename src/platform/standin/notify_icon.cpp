@@ -1,7 +1,6 @@
 #include "notify_icon.h"
 
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "gdi_objects.h"
 #include "text.h"
 #include "tray_fallback_window.h"
+#include "tray_host_watcher.h"
 #include "window_registry.h"
 
 namespace standin {
@@ -25,10 +25,6 @@ struct NotifyIcon {
     std::unique_ptr<QSystemTrayIcon> Shown;
     std::unique_ptr<TrayFallbackWindow> Fallback;
 };
-
-// How often a notification area that comes or goes is looked for while an
-// icon exists: the toolkit does not tell.
-constexpr int TrayHostCheckMs = 2000;
 
 std::vector<std::unique_ptr<NotifyIcon>>& Icons() {
     static auto* icons = new std::vector<std::unique_ptr<NotifyIcon>>;
@@ -104,30 +100,16 @@ void ShowTheWayTheDesktopCan(NotifyIcon& icon) {
         ShowInOwnWindow(icon);
 }
 
-void CheckTrayHost();
-
-QTimer& TrayHostTimer() {
-    static QTimer* timer = [] {
-        auto* t = new QTimer;
-        t->setInterval(TrayHostCheckMs);
-        QObject::connect(t, &QTimer::timeout, CheckTrayHost);
-        return t;
-    }();
-    return *timer;
-}
-
-void CheckTrayHost() {
-    if (Icons().empty()) {
-        TrayHostTimer().stop();
-        return;
-    }
+// A notification area that comes or goes while icons exist takes them in
+// or gives them back to windows of their own.
+void ShowAllTheWayTheDesktopCan() {
     for (auto& icon : Icons()) ShowTheWayTheDesktopCan(*icon);
 }
 
 void Add(NotifyIcon& icon) {
     if (!ToolkitRunning()) return;
+    WatchTrayHosts(ShowAllTheWayTheDesktopCan);
     ShowTheWayTheDesktopCan(icon);
-    if (!TrayHostTimer().isActive()) TrayHostTimer().start();
 }
 
 }  // namespace
@@ -146,7 +128,6 @@ std::vector<testing::TrayIconInfo> NotifyIconList() {
 
 void RemoveAllNotifyIcons() {
     Icons().clear();
-    if (ToolkitRunning()) TrayHostTimer().stop();
 }
 
 }  // namespace standin
