@@ -26,6 +26,7 @@ ClockState& State() {
 }
 
 std::int64_t HostMonotonic() { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); }
+std::int64_t HostMonotonicUs() { return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count(); }
 
 LocalMs HostLocalNow() {
     const auto now = time_point_cast<milliseconds>(system_clock::now());
@@ -79,6 +80,11 @@ void EnterTestClock() {
 std::int64_t MonotonicMs() {
     const ClockState& s = State();
     return s.Test ? s.TestMonotonic : HostMonotonic() + s.HostOffset;
+}
+
+std::int64_t MonotonicUs() {
+    const ClockState& s = State();
+    return s.Test ? s.TestMonotonic * 1000 : HostMonotonicUs() + s.HostOffset * 1000;
 }
 
 void ReadLocalTime(SYSTEMTIME& time) { time = ToSystemTime(State().Test ? State().TestLocal : HostLocalNow()); }

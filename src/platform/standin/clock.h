@@ -10,6 +10,9 @@ namespace standin {
 // Milliseconds on the clock timers run on; never jumps back when the
 // clock in use changes.
 std::int64_t MonotonicMs();
+// The same clock in microseconds, for deadlines: counted in whole
+// milliseconds they would come early by the part of one already gone.
+std::int64_t MonotonicUs();
 void ReadLocalTime(SYSTEMTIME& time);
 
 void SetTestLocalTime(const SYSTEMTIME& time);

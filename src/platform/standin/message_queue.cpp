@@ -56,7 +56,7 @@ QTimer& DeadlineWake() {
 void WaitWithoutToolkit() {
     const auto due = NextTimerDue();
     if (due && !TestClockRunning()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max<std::int64_t>(*due - MonotonicMs(), 0)));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(*due - MonotonicUs(), 0)));
         return;
     }
     // Nothing will ever come: wait as the platform's loop would.
@@ -113,7 +113,9 @@ void WaitForToolkitOrDeadline() {
     // toolkit can wake the thread.
     const auto due = TestClockRunning() ? std::nullopt : NextTimerDue();
     QTimer& wake = DeadlineWake();
-    if (due) wake.start(static_cast<int>(std::clamp<std::int64_t>(*due - MonotonicMs(), 0, 0x7FFFFFFF)));
+    // Whole milliseconds, rounded up: a wake before the due moment would
+    // only come back here.
+    if (due) wake.start(static_cast<int>(std::clamp<std::int64_t>((*due - MonotonicUs() + 999) / 1000, 0, 0x7FFFFFFF)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     wake.stop();
 }

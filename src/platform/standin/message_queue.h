@@ -33,6 +33,7 @@ int QuitCode();
 void ResetMessageQueue();
 
 // Timers
+// The nearest due moment, in microseconds on MonotonicUs.
 std::optional<std::int64_t> NextTimerDue();
 bool FetchDueTimer(MSG& msg);
 bool IsTimerCallback(HWND window, UINT_PTR id, LPARAM callback);

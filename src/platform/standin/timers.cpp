@@ -14,7 +14,7 @@ struct TimerRecord {
     HWND Window = nullptr;
     UINT_PTR Id = 0;
     UINT Interval = 0;
-    std::int64_t Due = 0;
+    std::int64_t DueUs = 0;  // on MonotonicUs
     TIMERPROC Callback = nullptr;
 };
 
@@ -45,20 +45,20 @@ UINT_PTR NewThreadTimerId() {
 std::optional<std::int64_t> NextTimerDue() {
     std::optional<std::int64_t> due;
     for (const auto& t : State().Timers)
-        if (!due || t.Due < *due) due = t.Due;
+        if (!due || t.DueUs < *due) due = t.DueUs;
     return due;
 }
 
 bool FetchDueTimer(MSG& msg) {
-    const std::int64_t now = MonotonicMs();
+    const std::int64_t now = MonotonicUs();
     TimerRecord* next = nullptr;
     for (auto& t : State().Timers)
-        if (t.Due <= now && (next == nullptr || t.Due < next->Due)) next = &t;
+        if (t.DueUs <= now && (next == nullptr || t.DueUs < next->DueUs)) next = &t;
     if (next == nullptr) return false;
     // One message however late, then counted anew from now.
-    next->Due = now + next->Interval;
+    next->DueUs = now + std::int64_t{next->Interval} * 1000;
     msg = MSG{next->Window, WM_TIMER, next->Id, reinterpret_cast<LPARAM>(next->Callback),
-              static_cast<DWORD>(now), {0, 0}, 0};
+              static_cast<DWORD>(MonotonicMs()), {0, 0}, 0};
     return true;
 }
 
@@ -69,8 +69,8 @@ bool IsTimerCallback(HWND window, UINT_PTR id, LPARAM callback) {
 
 std::vector<testing::TimerInfo> TimerList() {
     std::vector<testing::TimerInfo> out;
-    const std::int64_t now = MonotonicMs();
-    for (const auto& t : State().Timers) out.push_back({t.Window, t.Id, t.Interval, t.Due - now});
+    const std::int64_t now = MonotonicUs();
+    for (const auto& t : State().Timers) out.push_back({t.Window, t.Id, t.Interval, (t.DueUs - now) / 1000});
     return out;
 }
 
@@ -94,7 +94,7 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC timerP
         t = &State().Timers.back();
     }
     t->Interval = interval;
-    t->Due = MonotonicMs() + interval;
+    t->DueUs = MonotonicUs() + std::int64_t{interval} * 1000;
     t->Callback = timerProc;
     return id != 0 ? id : 1;
 }
