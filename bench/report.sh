@@ -48,10 +48,14 @@ so neither the start nor the alarm is in them.
 
 ## Alarm precision
 
-$CYCLES countdowns of "0" minutes (the 10 ms minimum timer), from the window's
-unmap to its map again as the X server reports them, less 10 ms:
+$CYCLES countdowns of "0" minutes (the 10 ms minimum timer), from the Return
+key as the X server hands it to the program to the window mapped again, less
+10 ms. This holds the key's handling, the window manager's map and the X
+round trips besides the timer, so it is never less than the real lateness:
 median $(fig tockmar_zero_late_median_ms) ms, least $(fig tockmar_zero_late_min_ms) ms,
 most $(fig tockmar_zero_late_max_ms) ms. The goal: within 20 ms at the median, never early.
+From the window's unmap instead of the key, less 10 ms, the median is
+$(fig tockmar_zero_hide_to_show_median_ms) ms.
 
 The stand-in's timers alone (\`bench/timer_lateness\`: SetTimer, then
 GetMessageA until WM_TIMER, on the host's clock), lateness in ms.

@@ -149,11 +149,13 @@ put tockmar_minute_late_ms "$(awk '/^shown/ {printf "%.2f", $4 - 60000}' "$WORK/
 log "Tockmar: $CYCLES countdowns of 0 minutes"
 start_tockmar
 : >"$WORK/zero"
+: >"$WORK/zero-from-hide"
 keys=$(keys_for "$WINDOW" 0)
 for ((i = 0; i < CYCLES; i++)); do
   "$XWATCH" cycle "$WINDOW" -- sh -c "$keys" >"$WORK/cycle" 2>>"$WORK/tockmar.log" ||
     die "countdown $i did not come back"
   awk '/^shown/ {printf "%.3f\n", $4 - 10}' "$WORK/cycle" >>"$WORK/zero"
+  awk '/^shown/ {printf "%.3f\n", $3 - 10}' "$WORK/cycle" >>"$WORK/zero-from-hide"
   # The field keeps "0": Return alone starts the next one, once the chime
   # has played.
   keys=$(keys_for "$WINDOW")
@@ -164,6 +166,7 @@ log "Tockmar 0-minute lateness ms: $(tr '\n' ' ' <"$WORK/zero")"
 put tockmar_zero_late_median_ms "$(median <"$WORK/zero")"
 put tockmar_zero_late_max_ms "$(sort -g "$WORK/zero" | tail -n1)"
 put tockmar_zero_late_min_ms "$(sort -g "$WORK/zero" | head -n1)"
+put tockmar_zero_hide_to_show_median_ms "$(median <"$WORK/zero-from-hide")"
 
 if [ "$WITH_PEER" -eq 1 ]; then
   log "KTeaTime: one-minute tea"

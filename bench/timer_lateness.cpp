@@ -3,7 +3,7 @@
 // line per interval: interval, runs, min, median, 90th percentile and max of
 // the lateness in ms, and how many came early.
 //
-//   timer_lateness [RUNS]      (runs per interval; the 1 s interval gets fewer)
+//   timer_lateness [RUNS]      (runs per interval; the long ones get fewer)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     standin::StartPlatform(1, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     std::printf("interval_ms runs min_ms median_ms p90_ms max_ms early\n");
-    for (const UINT interval : {10u, 20u, 50u, 100u, 250u, 1000u}) {
-        const int count = interval >= 1000 ? std::max(1, runs / 10) : runs;
+    for (const UINT interval : {10u, 20u, 50u, 100u, 250u, 1000u, 5000u}) {
+        const int count = interval >= 1000 ? std::max(1, runs * 100 / static_cast<int>(interval)) : runs;
         std::vector<double> late;
         for (int i = 0; i < count; ++i) late.push_back(OneTimer(interval));
         std::sort(late.begin(), late.end());

@@ -113,9 +113,15 @@ void WaitForToolkitOrDeadline() {
     // toolkit can wake the thread.
     const auto due = TestClockRunning() ? std::nullopt : NextTimerDue();
     QTimer& wake = DeadlineWake();
-    // Whole milliseconds, rounded up: a wake before the due moment would
-    // only come back here.
-    if (due) wake.start(static_cast<int>(std::clamp<std::int64_t>((*due - MonotonicUs() + 999) / 1000, 0, 0x7FFFFFFF)));
+    if (due) {
+        // Whole milliseconds, rounded up: a wake before the due moment would
+        // only come back here.
+        const std::int64_t ms = std::clamp<std::int64_t>((*due - MonotonicUs() + 999) / 1000, 0, 0x7FFFFFFF);
+        // The kernel lets a poll run late by a thousandth of its timeout (at
+        // most 100 ms), a minute's wait by 60 ms: a long wait ends that much
+        // early, and the short rest is waited anew.
+        wake.start(static_cast<int>(ms - std::min<std::int64_t>(ms / 1000, 100)));
+    }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     wake.stop();
 }
