@@ -1,7 +1,6 @@
 #!/bin/bash
 # Installs what the Linux build needs (and, with "test", what its tests
-# need), skipping packages already present. Needs root only when something
-# is missing.
+# need).
 set -euo pipefail
 
 packages=(
@@ -13,19 +12,4 @@ if [ "${1:-}" = test ]; then
     openbox trayer imagemagick libfaketime desktop-file-utils fonts-dejavu-core)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing Debian packages: ${missing[*]}" >&2
-  echo "Install them (sudo apt-get install ${missing[*]}) or run this as root." >&2
-  exit 1
-fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+exec "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"
