@@ -3,16 +3,12 @@
 #pragma once
 
 #ifdef _WIN32
-// The first, 88-byte form of NOTIFYICONDATAA is the one the program fills.
-#ifndef _WIN32_IE
-#define _WIN32_IE 0x0400
-#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <mmsystem.h>
-// MinGW-w64's shellapi.h declares only the newest, 508-byte record whatever
-// _WIN32_IE says; its own name is moved aside so that the program's record
-// is the first form, which a cbSize of 88 tells the shell to read.
+// The program fills the first, 88-byte form of NOTIFYICONDATAA, which a
+// cbSize of 88 tells the shell to read. MinGW-w64's shellapi.h declares
+// only the newest, 508-byte record, so its name is moved aside.
 #define NOTIFYICONDATAA NewestNotifyIconDataA
 #include <shellapi.h>
 #undef NOTIFYICONDATAA
