@@ -88,23 +88,31 @@ public:
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
+            // -noreset: the probe that looks for a server is its only client
+            // for a moment, and a server that resets when its last client
+            // goes refuses the toolkit that connects next.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
-        char number[16] = {};
-        const ssize_t got = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        if (got > 0) Display = ":" + std::string(number, static_cast<std::size_t>(got - (number[got - 1] == '\n')));
+        // The number may come in more than one write, the line's end last;
+        // the pipe stays open, since a server whose write fails gives up.
+        Pipe = fds[0];
+        std::string number;
+        char c = 0;
+        while (read(Pipe, &c, 1) == 1 && c != '\n') number += c;
+        if (!number.empty()) Display = ":" + number;
     }
     ~OwnXServer() {
+        if (Pipe >= 0) close(Pipe);
         if (Pid > 0) {
             kill(Pid, SIGTERM);
             waitpid(Pid, nullptr, 0);
         }
     }
     pid_t Pid = -1;
+    int Pipe = -1;
     std::string Display;
 };
 
@@ -113,7 +121,7 @@ TEST(StartPlatform, AReachableXServerBringsTheToolkitUp) {
     OwnXServer server;
     ASSERT_FALSE(server.Display.empty()) << "Xvfb did not start";
     const auto display = Environment(nullptr, server.Display.c_str());
-    EXPECT_EQ(InChild(display, TryWindow), CameUp);
+    EXPECT_EQ(InChild(display, TryWindow), CameUp) << "on display " << server.Display;
     EXPECT_EQ(InChild(display,
                       [] {
                           standin::StartPlatform(2, arguments);

@@ -49,7 +49,9 @@ wait_for() {
 # start_x WIDTH HEIGHT: an X server of that size; sets DISPLAY.
 start_x() {
     # Xvfb writes its display's number once it takes clients.
-    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    # -noreset: between the program's probe for a server and its real
+    # connection the server may have no client, and must not reset then.
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     STARTED+=($!)
     wait_for 30 grep -q . "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(head -1 "$WORK/display")"
