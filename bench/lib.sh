@@ -33,7 +33,8 @@ start_desktop() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   own $!
   local waited=0
-  until [ -s "$work/display" ]; do
+  # The number is complete with its line's end.
+  until [ "$(wc -l <"$work/display")" -ge 1 ]; do
     [ "$waited" -ge 100 ] && die "Xvfb gave no display number"
     sleep 0.1
     waited=$((waited + 1))

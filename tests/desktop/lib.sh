@@ -46,6 +46,8 @@ wait_for() {
     done
 }
 
+display_number_written() { [ "$(wc -l <"$WORK/display")" -ge 1 ]; }
+
 # start_x WIDTH HEIGHT: an X server of that size; sets DISPLAY.
 start_x() {
     # Xvfb writes its display's number once it takes clients.
@@ -53,7 +55,8 @@ start_x() {
     # connection the server may have no client, and must not reset then.
     Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     STARTED+=($!)
-    wait_for 30 grep -q . "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    # The number is complete with its line's end.
+    wait_for 30 display_number_written || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(head -1 "$WORK/display")"
     SCREEN_WIDTH=$1
     SCREEN_HEIGHT=$2

@@ -66,7 +66,8 @@ start_screen() {
     3>"$display_file" >"$WORK_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local waited=0
-  until [ -s "$display_file" ]; do
+  # The number is complete with its line's end.
+  until [ "$(wc -l <"$display_file")" -ge 1 ]; do
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
     [ "$waited" -ge 100 ] && fail "Xvfb gave no display number"
     sleep 0.1
