@@ -1,6 +1,7 @@
 // The end of a countdown and the time left behind the icon.
 #include <functional>
 
+#include "support/clock_reading.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -144,24 +145,13 @@ struct RemainingScene {
     const char* Remaining;
 };
 
-SYSTEMTIME At(WORD day, WORD hour, WORD minute, WORD second) {
-    SYSTEMTIME time{};
-    time.wYear = 2026;
-    time.wMonth = 12;
-    time.wDay = day;
-    time.wHour = hour;
-    time.wMinute = minute;
-    time.wSecond = second;
-    return time;
-}
-
 TEST_F(ProgramTest, MinutesLeftAcrossMidnightDaysAndAClockSetForward) {
     const RemainingScene scenes[] = {
-        {"over midnight", At(18, 23, 50, 0), "30", At(19, 0, 5, 0), "noch: 16"},
-        {"30 hours into 2000 minutes", At(18, 14, 30, 20), "2000", At(19, 20, 30, 20), "noch: 3:21"},
-        {"two days in", At(18, 8, 0, 0), "5000", At(20, 9, 0, 0), "noch: 34:21"},
-        {"two minutes overdue", At(18, 14, 30, 20), "5", At(18, 14, 37, 20), "noch: 0"},
-        {"five minutes overdue", At(18, 14, 30, 20), "5", At(18, 14, 40, 20), "noch: 0"},
+        {"over midnight", ClockReading(18, 23, 50, 0), "30", ClockReading(19, 0, 5, 0), "noch: 16"},
+        {"30 hours into 2000 minutes", ClockReading(18, 14, 30, 20), "2000", ClockReading(19, 20, 30, 20), "noch: 3:21"},
+        {"two days in", ClockReading(18, 8, 0, 0), "5000", ClockReading(20, 9, 0, 0), "noch: 34:21"},
+        {"two minutes overdue", ClockReading(18, 14, 30, 20), "5", ClockReading(18, 14, 37, 20), "noch: 0"},
+        {"five minutes overdue", ClockReading(18, 14, 30, 20), "5", ClockReading(18, 14, 40, 20), "noch: 0"},
     };
     for (const RemainingScene& scene : scenes) {
         StartProgram(1920, 1080);

@@ -5,19 +5,12 @@
 
 #include "countdown/countdown.h"
 #include "shell/shell.h"
+#include "support/clock_reading.h"
 
 namespace {
 
 SYSTEMTIME ClockAt(WORD hour, WORD minute, WORD second, WORD milliseconds = 0) {
-    SYSTEMTIME time{};
-    time.wYear = 2026;
-    time.wMonth = 12;
-    time.wDay = 18;
-    time.wHour = hour;
-    time.wMinute = minute;
-    time.wSecond = second;
-    time.wMilliseconds = milliseconds;
-    return time;
+    return ClockReading(18, hour, minute, second, milliseconds);
 }
 
 struct NumberCase {
