@@ -48,6 +48,8 @@ struct StartCase {
 
 TEST(CountdownLength, MinutesAndClockTimesAtTheSameMoment) {
     const SYSTEMTIME now = ClockAt(14, 30, 20);
+    // Longer than any field text, as a caller other than the field may pass.
+    const std::string longHour = std::string(600, '0') + "15:00";
     const StartCase cases[] = {
         {"5", true, 300000},          {"0", true, 0},                {"007", true, 420000},
         {"90", true, 5400000},        {"35791", true, 2147460000},   {"000000000", true, 0},
@@ -63,6 +65,7 @@ TEST(CountdownLength, MinutesAndClockTimesAtTheSameMoment) {
         {"35792", false, 0},          {"65536", false, 0},           {"-1", false, 0},
         {"$FFFFFFFF", false, 0},      {"65560:00", false, 0},        {"-1:00", false, 0},
         {"10:-5", false, 0},          {"0:65596", false, 0},         {"$18:$3C", true, 37780000},
+        {longHour.c_str(), true, 1780000},
     };
     for (const StartCase& c : cases) {
         std::int32_t lengthMs = -12345;

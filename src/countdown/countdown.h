@@ -15,8 +15,8 @@ struct WholeNumber {
 // fault, without sign.
 WholeNumber TextToWholeNumber(const char* text);
 
-// How long from the reading to the alarm for a field text; false for
-// wrong input.
+// How long from the reading to the alarm for a field text of any length;
+// false for wrong input.
 bool CountdownLengthMs(const char* fieldText, const SYSTEMTIME& now, std::int32_t& lengthMs);
 
 void StartCountdown();
