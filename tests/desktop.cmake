@@ -11,6 +11,11 @@ add_test(NAME desktop.icon_without_tray
 add_test(NAME desktop.tray_coming_and_going
   COMMAND bash ${desktop_dir}/tray_change.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 add_test(NAME desktop.no_display COMMAND bash ${desktop_dir}/no_display.sh $<TARGET_FILE:tockmar>)
+foreach(session both alone)
+  add_test(NAME desktop.wayland_${session}
+    COMMAND bash ${desktop_dir}/wayland.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${session})
+  set_tests_properties(desktop.wayland_${session} PROPERTIES TIMEOUT 90 LABELS desktop)
+endforeach()
 add_test(NAME desktop.install COMMAND bash ${desktop_dir}/install.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.tray_coming_and_going desktop.no_display desktop.install
   PROPERTIES TIMEOUT 90 LABELS desktop)

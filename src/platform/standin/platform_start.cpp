@@ -65,10 +65,17 @@ bool WaylandReachable() {
     return reachable;
 }
 
-// Whether one of the platforms the toolkit would pick can come up.
+// Whether one of the platforms the toolkit would pick can come up. Unless
+// the user chose one, X goes first even beside Wayland (XWayland): only
+// there can a window stay above the others and be placed where the
+// program puts it.
 bool DisplayReachable() {
     const std::string_view chosen = Environment("QT_QPA_PLATFORM");
-    if (chosen.empty()) return XServerReachable() || WaylandReachable();
+    if (chosen.empty()) {
+        if (!XServerReachable()) return WaylandReachable();
+        setenv("QT_QPA_PLATFORM", "xcb", 0);
+        return true;
+    }
     std::size_t begin = 0;
     while (begin <= chosen.size()) {
         const std::size_t end = std::min(chosen.find(';', begin), chosen.size());
