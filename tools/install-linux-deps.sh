@@ -10,7 +10,8 @@ packages=(
 if [ "${1:-}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils alsa-utils
     openbox trayer imagemagick libfaketime desktop-file-utils fonts-dejavu-core
-    weston qt6-wayland)
+    weston qt6-wayland
+    clang libclang-rt-14-dev)
 fi
 
 exec "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"
