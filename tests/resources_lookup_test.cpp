@@ -1,4 +1,5 @@
-// The stand-in's table of the resources embedded in the program.
+// The stand-in's table of the resources embedded in the program, and the
+// resource calls of kernel32 over it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,16 @@ Bytes Found(LPCSTR type, LPCSTR name) {
     const standin::ResourceData data = standin::FindEmbeddedResource(type, name);
     if (data.Bytes == nullptr) return {};
     return Bytes(data.Bytes, data.Bytes + data.Size);
+}
+
+// The same through kernel32's calls, as the program makes them.
+Bytes Loaded(LPCSTR type, LPCSTR name) {
+    const HMODULE module = GetModuleHandleA(nullptr);
+    const HRSRC resource = FindResourceA(module, name, type);
+    if (resource == nullptr) return {};
+    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, resource)));
+    if (bytes == nullptr) return {};
+    return Bytes(bytes, bytes + SizeofResource(module, resource));
 }
 
 struct Lookup {
@@ -42,6 +53,7 @@ TEST(FindEmbeddedResource, FindsEachResourceAsCommitted) {
         const Bytes expected = ReadResource(lookup.File);
         ASSERT_FALSE(expected.empty()) << lookup.File;
         EXPECT_TRUE(Found(lookup.Type, lookup.Name) == expected) << lookup.File;
+        EXPECT_TRUE(Loaded(lookup.Type, lookup.Name) == expected) << lookup.File;
     }
     EXPECT_EQ(standin::FindEmbeddedResource("sound", "klang").Size, 16690u);
 }
@@ -67,7 +79,31 @@ TEST(FindEmbeddedResource, OtherTypesAndNamesFindNothing) {
         const standin::ResourceData data = standin::FindEmbeddedResource(lookup.Type, lookup.Name);
         EXPECT_EQ(data.Bytes, nullptr);
         EXPECT_EQ(data.Size, 0u);
+        EXPECT_EQ(FindResourceA(nullptr, lookup.Name, lookup.Type), nullptr);
     }
+}
+
+TEST(ResourceLoading, OnlyTheOwnModuleAndItsLoadedHandlesGiveBytes) {
+    const HMODULE module = GetModuleHandleA(nullptr);
+    const HRSRC chime = FindResourceA(nullptr, "klang", "SOUND");
+    ASSERT_NE(chime, nullptr) << "a null module is the program's own";
+    EXPECT_EQ(FindResourceA(module, "klang", "SOUND"), chime);
+    EXPECT_EQ(FindResourceA(module, "SOUND", "klang"), nullptr) << "the name comes before the type";
+    EXPECT_EQ(SizeofResource(module, chime), 16690u);
+
+    static int somewhereElse;
+    const auto other = reinterpret_cast<HMODULE>(&somewhereElse);
+    EXPECT_EQ(FindResourceA(other, "klang", "SOUND"), nullptr);
+    EXPECT_EQ(LoadResource(other, chime), nullptr);
+
+    // A found resource is not yet its bytes: only what LoadResource gave
+    // can be locked.
+    EXPECT_EQ(LockResource(chime), nullptr);
+    EXPECT_EQ(LockResource(nullptr), nullptr);
+    EXPECT_EQ(LoadResource(module, nullptr), nullptr);
+    EXPECT_EQ(SizeofResource(module, nullptr), 0u);
+    const HGLOBAL loaded = LoadResource(module, chime);
+    EXPECT_EQ(LockResource(loaded), static_cast<const void*>(standin::FindEmbeddedResource("SOUND", "KLANG").Bytes));
 }
 
 }  // namespace

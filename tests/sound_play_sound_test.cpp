@@ -1,12 +1,15 @@
-// PlaySoundA with the embedded chime, and MessageBeep, heard through a
-// device of the test's own.
+// PlaySoundA with wave images in memory and resources, and MessageBeep,
+// heard through a device of the test's own.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,10 +24,18 @@ namespace {
 using standin::testing::BeepCount;
 using standin::testing::CallLog;
 
+const standin::ResourceData& Chime() {
+    static const standin::ResourceData wave = standin::FindEmbeddedResource("SOUND", "KLANG");
+    return wave;
+}
+
+// The chime as the program hands it over: a wave file's image in memory.
+LPCSTR ChimeImage() { return reinterpret_cast<LPCSTR>(Chime().Bytes); }
+
 // The chime's samples as the device should get them: each unsigned byte
 // of its data chunk around the rest level 128, times 256.
 std::vector<std::int16_t> ChimeAsPlayed() {
-    const standin::ResourceData wave = standin::FindEmbeddedResource("SOUND", "KLANG");
+    const standin::ResourceData& wave = Chime();
     std::vector<std::int16_t> samples;
     if (wave.Size < 44) {
         return samples;
@@ -43,22 +54,25 @@ TEST_F(PlaySoundTest, PlaysTheWholeChimeBeforeReturning) {
     WatchSoundStart();
     const std::thread::id caller = std::this_thread::get_id();
 
-    EXPECT_EQ(PlaySoundA("klang", nullptr, SND_RESOURCE), TRUE);
+    EXPECT_EQ(PlaySoundA(ChimeImage(), nullptr, SND_MEMORY), TRUE);
 
     EXPECT_EQ(Recorded(), chime);
     EXPECT_EQ(starts_, 1);
     EXPECT_EQ(recordedAtStart_, 0u) << "the start is announced before any sample is written";
     EXPECT_EQ(startThread_, caller);
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"PlaySoundA klang 262148"});
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"PlaySoundA memory 4"});
 }
 
-TEST_F(PlaySoundTest, FindsTheChimeWhateverTheCaseOfItsName) {
-    const std::vector<std::int16_t> chime = ChimeAsPlayed();
-    for (const char* name : {"KLANG", "Klang", "kLaNg"}) {
-        std::filesystem::remove(Recording());
-        EXPECT_EQ(PlaySoundA(name, nullptr, SND_RESOURCE | SND_NODEFAULT), TRUE) << name;
-        EXPECT_EQ(Recorded(), chime) << name;
-    }
+// Any wave file's image in the caller's memory, not only the chime's.
+TEST_F(PlaySoundTest, PlaysAWaveImageOfAnotherShape) {
+    const std::vector<std::int16_t> signal = TestSignal(5000, 2);
+    const auto file = WriteWave("stereo.wav", {SF_FORMAT_PCM_16, 22050, 2}, signal);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(image.size(), 44u);
+
+    EXPECT_EQ(PlaySoundA(image.data(), nullptr, SND_MEMORY | SND_NODEFAULT), TRUE);
+    EXPECT_EQ(Recorded(), signal);
 }
 
 TEST_F(PlaySoundTest, RefusesAtOnceWhatItCannotPlay) {
@@ -67,12 +81,19 @@ TEST_F(PlaySoundTest, RefusesAtOnceWhatItCannotPlay) {
         DWORD Flags;
     };
     WatchSoundStart();
-    for (const Case& request : {Case{"gong", SND_RESOURCE},       // no such resource
-                                Case{"klang", SND_RESOURCE | SND_ASYNC},  // would play on after returning
-                                Case{"klang", 0x00020000},        // a file name
-                                Case{"klang", 0}}) {
+    static const char notAWave[] = "RIFF\x04\0\0\0WAVEjunk";
+    for (const Case& request : {
+             // The platform looks resources up as type "WAVE"; the chime
+             // is of type "SOUND".
+             Case{"klang", SND_RESOURCE},
+             Case{"gong", SND_RESOURCE | SND_NODEFAULT},
+             Case{"klang", SND_MEMORY},  // not a RIFF image
+             Case{notAWave, SND_MEMORY},
+             Case{ChimeImage(), SND_MEMORY | SND_ASYNC},  // would play on after returning
+             Case{"klang", 0x00020000},                   // a file name
+             Case{"klang", 0}}) {
         EXPECT_EQ(ReturnsFromHang([&] { return PlaySoundA(request.Name, nullptr, request.Flags); }), FALSE)
-            << request.Name << " " << request.Flags;
+            << request.Flags;
     }
     EXPECT_EQ(starts_, 0);
     EXPECT_FALSE(DeviceWasOpened());
@@ -82,7 +103,7 @@ TEST_F(PlaySoundTest, RefusesAtOnceWhatItCannotPlay) {
 TEST_F(PlaySoundTest, WithoutASoundDeviceReturnsAtOnceInSilence) {
     UseNoDevice();
     WatchSoundStart();
-    EXPECT_EQ(ReturnsFromHang([] { return PlaySoundA("klang", nullptr, SND_RESOURCE); }), FALSE);
+    EXPECT_EQ(ReturnsFromHang([] { return PlaySoundA(ChimeImage(), nullptr, SND_MEMORY); }), FALSE);
     EXPECT_EQ(starts_, 0);
     // The beep gives up on its own thread; the reset waits for it.
     EXPECT_EQ(ReturnsFromHang([] { return MessageBeep(MB_ICONQUESTION); }), TRUE);

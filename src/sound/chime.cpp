@@ -19,12 +19,28 @@ void PlaySoundFile(const char* soundFile) {
     mciSendCommandA(device, MCI_CLOSE, 0, 0);
 }
 
+// The chime is stored as type "SOUND", where PlaySoundA's own resource
+// lookup does not search, so it is found here and played from memory.
+// Without it the alarm goes on in silence.
+void PlayBuiltInChime() {
+    const HMODULE module = GetModuleHandleA(nullptr);
+    const HRSRC resource = FindResourceA(module, "klang", "SOUND");
+    if (resource == nullptr) {
+        return;
+    }
+    const void* image = LockResource(LoadResource(module, resource));
+    if (image == nullptr) {
+        return;
+    }
+    PlaySoundA(static_cast<LPCSTR>(image), nullptr, SND_MEMORY);
+}
+
 }  // namespace
 
 void PlayChime(const char* soundFile) {
     if (soundFile != nullptr && soundFile[0] != '\0') {
         PlaySoundFile(soundFile);
     } else {
-        PlaySoundA("klang", GetModuleHandleA(nullptr), SND_RESOURCE);
+        PlayBuiltInChime();
     }
 }

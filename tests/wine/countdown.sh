@@ -12,8 +12,6 @@ start_program
 type_text "0"
 press Return
 expect "status.text=Fertig" button.text=\&Start remaining.text= window.visible=1 focus=edit
-# Under Wine the built-in chime cannot be heard: Wine's PlaySoundA looks
-# for resources of type "WAVE" only. The sound scenario plays a file.
 
 # Responsive after the chime: keys edit the field again, "Fertig" stays.
 type_text "5"

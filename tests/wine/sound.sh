@@ -1,7 +1,8 @@
 #!/bin/bash
-# The sound file named on the command line: one that does not exist gives
-# silence, the chime itself written out as a file plays to its end. Each in
-# a run of its own, recorded by the scenario's own sound device.
+# The alarm's sound: without an argument the built-in chime plays to its
+# end; of a sound file named on the command line, one that does not exist
+# gives silence, the chime itself written out as a file plays to its end.
+# Each in a run of its own, recorded by the scenario's own sound device.
 # Arguments: tockmar.exe wine_driver.exe work-directory
 source "$(dirname "$0")/lib.sh"
 
@@ -27,6 +28,22 @@ quit_program() {
   expect_exit 0
 }
 
+# An 8-bit mono sound at 11,025 Hz reaches the device unconverted, so what
+# was played is the chime's data chunk, every sample of it.
+chime_samples() {
+  wrestool -x --raw --type=SOUND --name=KLANG "$PROGRAM_EXE" | tail -c 16646
+}
+
+log "-- the built-in chime"
+builtin=$WORK_DIR/builtin.raw
+write_sound_device "$builtin"
+start_program
+ring_now
+quit_program
+[ -s "$builtin" ] || fail "nothing was played"
+chime_samples | cmp - "$builtin" || fail "what was played ($(stat -c %s "$builtin") bytes) is not the chime's samples"
+log "ok: the built-in chime's 16,646 samples were played"
+
 log "-- a sound file that does not exist"
 silence=$WORK_DIR/silence.raw
 write_sound_device "$silence"
@@ -46,9 +63,7 @@ write_sound_device "$played"
 start_program "$(windows_path "$chime")"
 ring_now
 quit_program
-# An 8-bit mono file at 11,025 Hz reaches the device unconverted, so what
-# was played is the file's data chunk, every sample of it.
-tail -c 16646 "$chime" | cmp - "$played" || fail "what was played is not the chime's samples"
+chime_samples | cmp - "$played" || fail "what was played is not the chime's samples"
 log "ok: the chime's 16,646 samples were played"
 
 scenario_passed

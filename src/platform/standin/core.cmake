@@ -20,6 +20,7 @@ set(STANDIN_CORE_SOURCES
   standin/tray_host_watcher.cpp
   standin/classic_look.cpp
   standin/kernel.cpp
+  standin/resource_loading.cpp
   standin/platform_start.cpp
   standin/testing.cpp
 )

@@ -83,4 +83,10 @@ ResourceData FindEmbeddedResource(LPCSTR type, LPCSTR name) {
     return {};
 }
 
+std::string ResourceLogName(LPCSTR name) {
+    if (name == nullptr) return "0";
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<UINT_PTR>(name));
+    return name;
+}
+
 }  // namespace standin

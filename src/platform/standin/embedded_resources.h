@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "win32.h"
 
@@ -17,5 +18,9 @@ struct ResourceData {
 // string or a MAKEINTRESOURCEA number; strings match without regard to
 // letter case. Empty data when there is none.
 ResourceData FindEmbeddedResource(LPCSTR type, LPCSTR name);
+
+// A type or name as the call log shows it: "#n" for a number, the text as
+// given otherwise, "0" for none.
+std::string ResourceLogName(LPCSTR name);
 
 }  // namespace standin

@@ -1,8 +1,9 @@
-// PlaySoundA for wave resources of the program's own module, and
-// MessageBeep, which sounds on a worker of its own so that the caller
-// never waits for it.
+// PlaySoundA for wave files held in memory and wave resources of the
+// program's own module, and MessageBeep, which sounds on a worker of its
+// own so that the caller never waits for it.
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <system_error>
@@ -18,18 +19,13 @@ namespace standin {
 
 namespace {
 
-std::string SoundLogName(LPCSTR name) {
-    if (name == nullptr) {
-        return "0";
-    }
-    if (IS_INTRESOURCE(name)) {
-        return "#" + std::to_string(reinterpret_cast<UINT_PTR>(name));
-    }
-    return name;
-}
+// The bit that tells a resource's name from a memory image's address;
+// SND_RESOURCE carries SND_MEMORY as well.
+constexpr DWORD ResourceSource = SND_RESOURCE & ~SND_MEMORY;
 
-BOOL PlayResource(LPCSTR name) {
-    const ResourceData wave = FindEmbeddedResource("SOUND", name);
+bool IsMemoryImage(DWORD flags) { return (flags & SND_RESOURCE) == SND_MEMORY; }
+
+BOOL PlayWave(const ResourceData& wave) {
     auto sound = SoundReader::OpenMemory(wave.Bytes, wave.Size);
     if (!sound) {
         return FALSE;
@@ -41,6 +37,19 @@ BOOL PlayResource(LPCSTR name) {
     PlayToEnd(*sound, *output, 0);
     return TRUE;
 }
+
+// An image in memory carries no length but its RIFF header's.
+BOOL PlayMemoryImage(const unsigned char* image) {
+    if (std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0) {
+        return FALSE;
+    }
+    const std::size_t chunkSize = image[4] | image[5] << 8 | image[6] << 16 | static_cast<std::size_t>(image[7]) << 24;
+    return PlayWave({image, 8 + chunkSize});
+}
+
+// The platform looks a sound resource up as type "WAVE"; the program
+// carries none, and plays its chime from memory.
+BOOL PlayResource(LPCSTR name) { return PlayWave(FindEmbeddedResource("WAVE", name)); }
 
 // One beep at a time: a beep asked for while another still sounds is
 // counted but not played again.
@@ -118,18 +127,23 @@ int BeepCount() { return TheBeeper().Count; }
 }  // namespace standin
 
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
-    standin::LogCall("PlaySoundA " + standin::SoundLogName(sound) + " " + std::to_string(flags));
+    using namespace standin;
+    LogCall("PlaySoundA " + (sound != nullptr && IsMemoryImage(flags) ? "memory" : ResourceLogName(sound)) + " " +
+            std::to_string(flags));
     // Nothing ever plays on after a call returns, so there is nothing for
-    // a null name to stop.
+    // a null sound to stop.
     if (sound == nullptr) {
         return TRUE;
     }
-    // Only synchronous playing of a resource; SND_ASYNC and the other
-    // sources are refused.
-    if ((flags & SND_RESOURCE) != SND_RESOURCE || (flags & ~(SND_RESOURCE | SND_NODEFAULT)) != 0) {
+    // Only synchronous playing from memory or of a resource; SND_ASYNC and
+    // the other sources are refused.
+    if ((flags & SND_MEMORY) == 0 || (flags & ~(SND_RESOURCE | SND_NODEFAULT)) != 0) {
         return FALSE;
     }
-    return standin::PlayResource(sound);
+    if ((flags & ResourceSource) != 0) {
+        return PlayResource(sound);
+    }
+    return PlayMemoryImage(reinterpret_cast<const unsigned char*>(sound));
 }
 
 BOOL WINAPI MessageBeep(UINT type) {

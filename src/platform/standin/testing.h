@@ -116,6 +116,10 @@ int BeepCount();
 //   "GetText EDIT#1 10"               WM_GETTEXT through SendMessageA
 //   "MessageBeep 32"
 //   "PlaySoundA klang 262148"         name, flags
+//   "PlaySoundA memory 4"             an image in memory, flags
+//   "FindResourceA klang SOUND"       name, type as passed ("#n" for numbers)
+//   "LoadResource KLANG SOUND"        the found resource ("0" for none);
+//                                     also LockResource, SizeofResource
 //   "mciSendCommandA 0 2051 8704"     device, message, flags
 //   "PostQuitMessage 0"
 // Windows appear as their class (top-level) or class#id (child).

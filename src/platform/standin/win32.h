@@ -56,6 +56,9 @@ using HBRUSH = StandInBrush*;
 using HFONT = StandInFont*;
 using HMENU = StandInMenu*;
 using HGDIOBJ = void*;
+struct StandInResource;
+using HRSRC = StandInResource*;
+using HGLOBAL = void*;
 
 using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void(CALLBACK*)(HWND, UINT, UINT_PTR, DWORD);
@@ -303,6 +306,7 @@ struct MCI_PLAY_PARMS {
 #define SND_SYNC 0x0000
 #define SND_ASYNC 0x0001
 #define SND_NODEFAULT 0x0002
+#define SND_MEMORY 0x0004
 #define SND_RESOURCE 0x00040004L
 
 using ATOM = WORD;
@@ -346,6 +350,10 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
 void WINAPI GetLocalTime(SYSTEMTIME* time);
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 LPSTR WINAPI GetCommandLineA();
+HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
+LPVOID WINAPI LockResource(HGLOBAL loaded);
+DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
 
 // Shell (shell32)
 BOOL WINAPI Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
