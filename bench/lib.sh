@@ -2,11 +2,16 @@
 # run's own, readings of a process from /proc, and the figures' arithmetic.
 # Everything started here is taken down when the script ends.
 
+. "$ROOT/tests/support/seen.sh"
+
 BENCH_PIDS=()
 
 log() { printf '[%s] %s\n' "$(date +%T)" "$*" >&2; }
+# What the run saw, so that a failure names its cause: the last lines of the
+# run's logs and the window tree.
 die() {
   log "FAILED: $*"
+  [ -n "${WORK:-}" ] && [ -d "$WORK" ] && show_seen $(find "$WORK" -maxdepth 2 -name '*.log' | sort) >&2
   exit 1
 }
 

@@ -37,6 +37,7 @@ done
 [ "$WITH_PEER" -eq 0 ] || command -v kteatime >/dev/null || die "kteatime is missing (apt-get install kteatime)"
 
 log "building"
+mkdir -p "$BUILD"
 cmake --preset linux -B "$BUILD" -DTOCKMAR_BENCH=ON >"$WORK.configure.log" 2>&1 || die "configure: see $WORK.configure.log"
 cmake --build "$BUILD" -j8 --target tockmar timer_lateness xwatch >"$WORK.build.log" 2>&1 || die "build: see $WORK.build.log"
 TOCKMAR=$BUILD/src/tockmar

@@ -88,9 +88,8 @@ public:
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
-            // -noreset: the probe that looks for a server is its only client
-            // for a moment, and a server that resets when its last client
-            // goes refuses the toolkit that connects next.
+            // -noreset: the children come one after the other; a server that
+            // resets when its last client leaves has a desktop test.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                    "-noreset", static_cast<char*>(nullptr));
             _exit(127);

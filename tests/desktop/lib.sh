@@ -31,19 +31,35 @@ stop_all() {
 }
 trap stop_all EXIT
 
+source "$SOURCE_DIR/tests/support/seen.sh"
+BEGAN=$EPOCHREALTIME
+
+# Each step, as it ends, with how long it took: the output of a test that
+# is killed for taking too long still shows where it stood.
+step() { echo "[$(seconds_since "$BEGAN") s] $*" >&2; }
+
+# What the test saw, so that a failure names its cause: every log of the
+# test's own (the program's standard error, the X server's, the window
+# manager's, the tray's), the window tree, and the steps above.
 fail() {
-    echo "FAIL: $*" >&2
+    step "FAIL: $*"
+    show_seen "$WORK"/*.log >&2
     exit 1
 }
 
-# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds.
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, and says how
+# long that took.
 wait_for() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$((SECONDS + $1)) began=$EPOCHREALTIME
     shift
     until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
+        if ((SECONDS >= deadline)); then
+            step "$* still false after $(seconds_since "$began") s"
+            return 1
+        fi
         sleep 0.1
     done
+    step "$*: $(seconds_since "$began") s"
 }
 
 display_number_written() { [ "$(wc -l <"$WORK/display")" -ge 1 ]; }
@@ -51,8 +67,9 @@ display_number_written() { [ "$(wc -l <"$WORK/display")" -ge 1 ]; }
 # start_x WIDTH HEIGHT: an X server of that size; sets DISPLAY.
 start_x() {
     # Xvfb writes its display's number once it takes clients.
-    # -noreset: between the program's probe for a server and its real
-    # connection the server may have no client, and must not reset then.
+    # -noreset: the helpers that look for the window manager and the tray
+    # come and go before anything stays; a server that resets as each leaves
+    # has a test of its own.
     Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     STARTED+=($!)
     # The number is complete with its line's end.
@@ -79,7 +96,7 @@ start_tray() {
     trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
         --SetPartialStrut true --transparent false >"$WORK/trayer.log" 2>&1 &
     STARTED+=($!)
-    wait_for 30 tray_icons_host || fail "trayer did not start: $(cat "$WORK/trayer.log"; xwininfo -root -tree | grep -i -E "trayer|panel")"
+    wait_for 30 tray_icons_host || fail "trayer did not start"
 }
 
 # start_program [ENV=VALUE...]: the program, and its main window mapped;
@@ -88,7 +105,7 @@ start_program() {
     env "$@" "$TOCKMAR" >"$WORK/program.log" 2>&1 &
     PROGRAM=$!
     STARTED+=("$PROGRAM")
-    wait_for 30 main_window_shown || fail "the main window did not appear: $(cat "$WORK/program.log")"
+    wait_for 30 main_window_shown || fail "the main window did not appear"
     MAIN=$(xdotool search --onlyvisible --name '^Tockmar$' | head -1)
 }
 

@@ -21,10 +21,19 @@ XVFB_PID=
 PROGRAM_PID=
 SCENARIO_FAILED=1
 
-log() { printf '[%s] %s\n' "$(date +%T)" "$*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/seen.sh"
+SCENARIO_BEGAN=$EPOCHREALTIME
 
+# Each line with the time into the scenario, so that the log shows how long
+# each step took.
+log() { printf '[%s +%s s] %s\n' "$(date +%T)" "$(seconds_since "$SCENARIO_BEGAN")" "$*"; }
+
+# What the scenario saw, so that a failure names its cause: the last lines
+# of its logs (the program's output, the X server's, wineboot's) and the
+# window tree.
 fail() {
   log "FAILED: $*"
+  show_seen "$WORK_DIR"/*.log
   exit 1
 }
 

@@ -23,9 +23,27 @@ std::string_view Environment(const char* name) {
     return value ? std::string_view(value) : std::string_view();
 }
 
+// The probe's connection, held until the toolkit has its own: a server
+// resets when its last client leaves, and on a bare server the probe is the
+// only client, so closing it first would take the server away from the
+// toolkit's connection that follows.
+struct HeldXConnection {
+    void* library = nullptr;
+    void* connection = nullptr;
+    void (*disconnect)(void*) = nullptr;
+};
+HeldXConnection heldX;
+
+void ReleaseXProbe() {
+    if (heldX.connection != nullptr) heldX.disconnect(heldX.connection);
+    if (heldX.library != nullptr) dlclose(heldX.library);
+    heldX = {};
+}
+
 // Asks libxcb itself, loaded only for this: the toolkit aborts the process
 // when it cannot reach the X server, so it must not be asked to try.
 bool XServerReachable() {
+    if (heldX.connection != nullptr) return true;
     if (Environment("DISPLAY").empty()) return false;
     void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return false;
@@ -35,13 +53,16 @@ bool XServerReachable() {
     auto connect = reinterpret_cast<Connect>(dlsym(library, "xcb_connect"));
     auto hasError = reinterpret_cast<HasError>(dlsym(library, "xcb_connection_has_error"));
     auto disconnect = reinterpret_cast<Disconnect>(dlsym(library, "xcb_disconnect"));
-    bool reachable = false;
-    if (connect && hasError && disconnect) {
-        void* connection = connect(nullptr, nullptr);
-        reachable = connection != nullptr && hasError(connection) == 0;
-        if (connection != nullptr) disconnect(connection);
+    heldX.library = library;
+    if (!connect || !hasError || !disconnect) {
+        ReleaseXProbe();
+        return false;
     }
-    dlclose(library);
+    heldX.disconnect = disconnect;
+    heldX.connection = connect(nullptr, nullptr);
+    // A failed connection is an object too, and is freed the same way.
+    const bool reachable = heldX.connection != nullptr && hasError(heldX.connection) == 0;
+    if (!reachable) ReleaseXProbe();
     return reachable;
 }
 
@@ -97,7 +118,11 @@ bool DisplayReachable() {
 
 void StartPlatform(int argc, char** argv) {
     SetProcessCommandLine(JoinCommandLine(argc, argv));
-    if (QCoreApplication::instance() != nullptr || !DisplayReachable()) return;
+    if (QCoreApplication::instance() != nullptr) return;
+    if (!DisplayReachable()) {
+        ReleaseXProbe();
+        return;
+    }
     // The toolkit sees only the program's name: the user's arguments are
     // the program's, and a sound file named like a toolkit option stays one.
     static std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "tockmar";
@@ -105,6 +130,7 @@ void StartPlatform(int argc, char** argv) {
     static int toolkitArgc = 1;
     auto* application = new QApplication(toolkitArgc, toolkitArgv);
     application->setQuitOnLastWindowClosed(false);
+    ReleaseXProbe();
 }
 
 }  // namespace standin
