@@ -11,6 +11,7 @@ BARE_CPU=$(taskset -pc $$ | sed 's/.*: //; s/[,-].*//')
 # start_bare_server WORK: the server, without -noreset.
 start_bare_server() {
     local work=$1 began=$EPOCHREALTIME
+    : >"$work/display"
     # Xvfb writes its display's number once it takes clients, the line's end
     # last; it reads nothing from the pipe, so no client is needed to know.
     taskset -c "$BARE_CPU" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &

@@ -71,6 +71,7 @@ WORK_DIR=$(cd "$WORK_DIR" && pwd)
 # A screen of a fixed size on a display number that Xvfb picks itself.
 start_screen() {
   local display_file=$WORK_DIR/display
+  : >"$display_file"
   Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
     3>"$display_file" >"$WORK_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
