@@ -12,6 +12,9 @@ add_test(NAME desktop.tray_coming_and_going
   COMMAND bash ${desktop_dir}/tray_change.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 add_test(NAME desktop.bare_server COMMAND bash ${desktop_dir}/bare_server.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 add_test(NAME desktop.no_display COMMAND bash ${desktop_dir}/no_display.sh $<TARGET_FILE:tockmar>)
+add_test(NAME desktop.screen_reader
+  COMMAND bash ${desktop_dir}/screen_reader.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
+set_tests_properties(desktop.screen_reader PROPERTIES TIMEOUT 90 LABELS desktop)
 foreach(session both alone)
   add_test(NAME desktop.wayland_${session}
     COMMAND bash ${desktop_dir}/wayland.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${session})

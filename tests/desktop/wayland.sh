@@ -1,11 +1,14 @@
 #!/bin/bash
 # In a Wayland session. Where an X server is there as well (XWayland) the
 # window goes to X, where it is kept above others and centred ("both");
-# on Wayland alone it runs there ("alone"). Either way a SIGTERM ends it
-# at once with nothing said.
+# on Wayland alone it runs there ("alone"), where no test can type into it:
+# it is worked through AT-SPI as a screen reader works it, and a countdown
+# of 0 minutes rings. Either way a SIGTERM ends it at once with nothing
+# said.
 #   wayland.sh <tockmar> <source dir> both|alone
 TOCKMAR=$1 SOURCE_DIR=$2 MODE=$3
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/at_spi.sh"
 
 # weston's scene graph names each client's windows and their process.
 scene_graph() { timeout 10 weston-debug scene-graph 2>/dev/null; }
@@ -25,6 +28,20 @@ if [ "$MODE" = both ]; then
     start_wm
 fi
 start_weston
+if [ "$MODE" = alone ]; then
+    start_accessibility
+    start_screen_reader actions
+    # What the program plays goes into a file.
+    cat >"$WORK/asound.conf" <<END
+pcm.!default {
+    type file
+    slave.pcm { type null }
+    file "$WORK/played.raw"
+    format raw
+}
+END
+    export ALSA_CONFIG_PATH="$WORK/asound.conf"
+fi
 
 "$TOCKMAR" >"$WORK/program.out" 2>"$WORK/program.err" &
 PROGRAM=$!
@@ -48,6 +65,14 @@ else
 weston's windows: $(scene_graph | grep -i 'window'); weston: $(tail -20 "$WORK/weston.log")"
 fi
 echo "window up after $((SECONDS - started)) s"
+if [ "$MODE" = alone ]; then
+    screen_reader_verdict
+    # The chime is played whole before the alarm's handler returns.
+    played() { [ "$(stat -c %s "$WORK/played.raw")" -gt 0 ]; }
+    wait_for 30 played || fail "nothing played at the alarm; $(said)"
+    echo "played $(stat -c %s "$WORK/played.raw") bytes"
+    on_wayland || fail "the window is no longer on Wayland: $(scene_graph | grep -i 'window')"
+fi
 
 # Still there a moment later, then a signal ends it.
 sleep 1

@@ -3,6 +3,7 @@
 set(STANDIN_CORE_SOURCES
   standin/window_registry.cpp
   standin/frame_window.cpp
+  standin/accessibility.cpp
   standin/window_activation.cpp
   standin/message_queue.cpp
   standin/timers.cpp

@@ -9,6 +9,7 @@
 
 #include <limits>
 
+#include "accessibility.h"
 #include "classic_look.h"
 #include "controls.h"
 #include "message_queue.h"
@@ -237,7 +238,11 @@ void SetSelection(EditWidget* edit, WPARAM startValue, LPARAM endValue) {
 
 }  // namespace
 
-QWidget* CreateEditWidget(HWND window, QWidget* parent) { return new EditWidget(window, parent); }
+QWidget* CreateEditWidget(HWND window, QWidget* parent) {
+    auto* edit = new EditWidget(window, parent);
+    NameAfterItsWindow(edit);
+    return edit;
+}
 
 EditRange EditSelectionOf(HWND window) {
     const EditWidget* edit = EditOf(window);

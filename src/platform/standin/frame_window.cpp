@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "accessibility.h"
 #include "call_log.h"
 #include "classic_look.h"
 #include "gdi_objects.h"
@@ -150,7 +151,10 @@ private:
 
 }  // namespace
 
-QWidget* CreateFrameWidget(HWND window) { return new FrameWidget(window); }
+QWidget* CreateFrameWidget(HWND window) {
+    InstallAccessibleFrames();
+    return new FrameWidget(window);
+}
 
 void ApplyWindowGeometry(HWND window) {
     QWidget* widget = WidgetOf(window);

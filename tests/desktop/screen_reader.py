@@ -1,0 +1,141 @@
+"""The program as a screen reader meets it through AT-SPI.
+
+    screen_reader.py keys      work it with real key presses on X
+    screen_reader.py actions   work it through AT-SPI alone
+
+Started before the program, as a screen reader is: it says "listening"
+once it listens, then waits for the program on the bus. The window must be
+a frame named by its caption, the field named too, and each change of the
+status text must reach it as a name change of the status label, up to
+"Fertig" at the alarm.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+MODE = sys.argv[1]
+STARTED = time.monotonic()
+NAME_CHANGES = []  # (seconds since start, what, name) of every name change
+
+
+def log(text):
+    print(f"{time.monotonic() - STARTED:6.2f} s  {text}", flush=True)
+
+
+def describe(accessible, depth=0):
+    lines = ["  " * depth + f"{accessible.getRoleName()} {accessible.name!r}"]
+    for child in accessible:
+        if child is not None:
+            lines.extend(describe(child, depth + 1))
+    return lines
+
+
+def fail(text, accessible=None):
+    print(f"FAIL: {text}", flush=True)
+    if accessible is not None:
+        print("\n".join(describe(accessible)), flush=True)
+    print("name changes seen: " + (", ".join(f"{n!r} ({w}) at {t:.2f} s" for t, w, n in NAME_CHANGES) or "none"),
+          flush=True)
+    sys.exit(1)
+
+
+def spin(seconds, done=lambda: False):
+    """Runs the main loop, where events arrive, until done() or the time is up."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while not done() and time.monotonic() < deadline:
+        context.iteration(False) or time.sleep(0.01)
+    return done()
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "tockmar":
+            return app
+    return None
+
+
+def on_name_change(event):
+    source = event.source
+    parent = source.parent.getRoleName() if source.parent is not None else "nothing"
+    what = f"{source.getRoleName()} {source.getIndexInParent()} of {parent}"
+    NAME_CHANGES.append((time.monotonic() - STARTED, what, source.name))
+
+
+def run(*command):
+    """A helper program, the main loop running meanwhile."""
+    process = subprocess.Popen(command)
+    spin(30, lambda: process.poll() is not None)
+    if process.poll() != 0:
+        fail(f"{' '.join(command)} failed")
+
+
+# The status label is the frame's third child.
+def status_said(text):
+    return lambda: any(what == "label 2 of frame" and name == text for _, what, name in NAME_CHANGES)
+
+
+def expect_status(text, why):
+    if not spin(15, status_said(text)):
+        fail(f"{why}: no name change of the status label to {text!r}", app)
+    log(f"status label announced {text!r}")
+
+
+# The program learns of the listener when it joins the bus.
+pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
+log("listening")
+
+# --- The window and its controls, once the program has joined the bus ---
+app = None
+spin(60, lambda: application() is not None)
+app = application()
+if app is None:
+    fail("the program is not on the accessibility bus: "
+         + ", ".join(f"{a.name} ({a.get_process_id()})" for a in pyatspi.Registry.getDesktop(0) if a is not None))
+log(f"application {app.name!r}, process {app.get_process_id()}, on the bus")
+spin(30, lambda: app.childCount > 0 and app[0].childCount >= 4)
+if app.childCount < 1:
+    fail("no window", app)
+frame = app[0]
+if frame.getRole() != pyatspi.ROLE_FRAME or frame.name != "Tockmar":
+    fail(f"the window is a {frame.getRoleName()} named {frame.name!r}, not a frame named 'Tockmar'", app)
+roles = [child.getRoleName() for child in frame]
+if roles[:4] != ["text", "push button", "label", "label"] and roles[:4] != ["entry", "push button", "label", "label"]:
+    fail(f"controls {roles}", app)
+field, button, status = frame[0], frame[1], frame[2]
+if field.name != "Tockmar":
+    fail(f"the field is named {field.name!r}", app)
+log("frame 'Tockmar' with the field 'Tockmar', the button and two labels")
+
+# --- Wrong input, an edit that clears it, a countdown of 0 minutes -------
+if MODE == "keys":
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tockmar$"], capture_output=True,
+                            text=True).stdout.split()[0]
+
+    def keys(*names):
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "key", "--delay", "30", *names)
+
+    keys("9", "9", "colon", "9", "9", "Return")
+    expect_status("falsche Eingabe", "99:99 and Enter")
+    keys("BackSpace")
+    expect_status("", "Backspace after the message")
+    keys("BackSpace", "BackSpace", "BackSpace", "BackSpace", "0", "Return")
+else:
+    # What a screen reader's user can do without a keyboard that reaches the
+    # window: set the field's text and press the button.
+    editable = field.queryEditableText()
+    if not editable.setTextContents("99:99"):
+        fail("the field's text could not be set", app)
+    button.queryAction().doAction(0)
+    expect_status("falsche Eingabe", "99:99 and the button")
+    editable.setTextContents("0")
+    button.queryAction().doAction(0)
+
+expect_status("Fertig", "a countdown of 0 minutes")
+if status.name != "Fertig":
+    fail(f"the status label reads {status.name!r} after the alarm", app)
+log("ok")
