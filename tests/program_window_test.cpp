@@ -103,11 +103,12 @@ TEST_F(ProgramTest, WindowIsCentredOnTheScreen) {
     }
 }
 
-TEST_F(ProgramTest, AcceptedStartHidesArmsAddsIconAndSaysSo) {
+TEST_F(ProgramTest, AcceptedStartArmsAddsIconHidesAndSaysSo) {
     PressEnter();
     EXPECT_THAT(CallsSinceClear(),
-                ElementsAre("GetLocalTime", "GetText EDIT#1 10", "ShowWindow WndClass 0", "SetTimer WndClass 2 300000",
-                            "Shell_NotifyIconA 0 WndClass 1", "SetText STATIC#1 Tockmar l\xE4uft"));
+                ElementsAre("GetLocalTime", "GetText EDIT#1 10", "SetTimer WndClass 2 300000",
+                            "Shell_NotifyIconA 0 WndClass 1", "ShowWindow WndClass 0",
+                            "SetText STATIC#1 Tockmar l\xE4uft"));
     EXPECT_TRUE(Program.CountdownRunning);
     EXPECT_FALSE(Program.WindowShown);
     EXPECT_FALSE(Shown(Program.MainWindow));
@@ -117,12 +118,7 @@ TEST_F(ProgramTest, AcceptedStartHidesArmsAddsIconAndSaysSo) {
     EXPECT_EQ(seam::Timers()[0].Window, Program.MainWindow);
     EXPECT_EQ(seam::Timers()[0].Id, 2u);
     EXPECT_EQ(seam::Timers()[0].IntervalMs, 300000u);
-    ASSERT_EQ(seam::TrayIcons().size(), 1u);
-    const seam::TrayIconInfo icon = seam::TrayIcons()[0];
-    EXPECT_EQ(icon.Window, Program.MainWindow);
-    EXPECT_EQ(icon.Id, 1u);
-    EXPECT_EQ(icon.CallbackMessage, 1034u);
-    EXPECT_EQ(icon.Tip, "Tockmar l\xE4uft");
+    ExpectCountdownIcon();
     EXPECT_EQ(Text(Program.StatusLabel), "Tockmar l\xE4uft");
 }
 
@@ -156,7 +152,9 @@ TEST_F(ProgramTest, WhileCountingEnterAndButtonOnlyHide) {
         ASSERT_TRUE(Shown(Program.MainWindow));
         seam::ClearCallLog();
         hideAgain();
-        EXPECT_THAT(CallsSinceClear(), ElementsAre("ShowWindow WndClass 0"));
+        // The add finds the icon there; the window hides behind it.
+        EXPECT_THAT(CallsSinceClear(), ElementsAre("Shell_NotifyIconA 0 WndClass 1", "Shell_NotifyIconA 1 WndClass 1",
+                                                   "ShowWindow WndClass 0"));
         EXPECT_FALSE(Program.WindowShown);
         EXPECT_TRUE(Program.CountdownRunning);
         EXPECT_EQ(seam::Timers().size(), 1u);
@@ -266,8 +264,9 @@ TEST_F(ProgramTest, EditingWhileTheTimeIsShownOffersANewStart) {
     seam::ClearCallLog();
     PressEnter();
     EXPECT_THAT(CallsSinceClear(),
-                ElementsAre("GetLocalTime", "GetText EDIT#1 10", "ShowWindow WndClass 0", "SetTimer WndClass 2 420000",
-                            "Shell_NotifyIconA 0 WndClass 1", "SetText STATIC#1 Tockmar l\xE4uft"));
+                ElementsAre("GetLocalTime", "GetText EDIT#1 10", "SetTimer WndClass 2 420000",
+                            "Shell_NotifyIconA 0 WndClass 1", "Shell_NotifyIconA 1 WndClass 1",
+                            "ShowWindow WndClass 0", "SetText STATIC#1 Tockmar l\xE4uft"));
     EXPECT_EQ(seam::TrayIcons().size(), 1u);
     ASSERT_EQ(seam::Timers().size(), 1u);
     EXPECT_EQ(seam::Timers()[0].IntervalMs, 420000u);

@@ -253,4 +253,27 @@ TEST_F(QueueTest, GetMessageSleepsUntilTheTimerIsDue) {
     EXPECT_LT(cpu, waited / 4);
 }
 
+TEST_F(QueueTest, RegisteredMessagesAreOneNumberForOneNameInAnyCase) {
+    const UINT taskbar = RegisterWindowMessageA("TaskbarCreated");
+    const UINT other = RegisterWindowMessageA("SomeOtherMessage");
+    for (UINT number : {taskbar, other}) {
+        EXPECT_GE(number, 0xC000u);
+        EXPECT_LE(number, 0xFFFFu);
+    }
+    EXPECT_NE(taskbar, other);
+    EXPECT_EQ(RegisterWindowMessageA("TaskbarCreated"), taskbar);
+    EXPECT_EQ(RegisterWindowMessageA("TASKBARcreated"), taskbar);
+    EXPECT_EQ(RegisterWindowMessageA(""), 0u);
+    EXPECT_EQ(RegisterWindowMessageA(nullptr), 0u);
+
+    // Delivered like any other message.
+    PostMessageA(Frame, taskbar, 0, 0);
+    seam::ProcessPendingMessages();
+    EXPECT_EQ(ReceivedOf(taskbar).size(), 1u);
+
+    // Kept across a reset, as the platform keeps them for the session.
+    seam::Reset();
+    EXPECT_EQ(RegisterWindowMessageA("taskbarcreated"), taskbar);
+}
+
 }  // namespace

@@ -20,6 +20,9 @@ WholeNumber TextToWholeNumber(const char* text);
 bool CountdownLengthMs(const char* fieldText, const SYSTEMTIME& now, std::int32_t& lengthMs);
 
 void StartCountdown();
+// Adds the countdown's notification icon; whether the shell holds it now,
+// added or there already.
+bool ShowTrayIcon();
 void ShowInputError();
 
 // Writes "noch: " and the minutes left into text (at least 32 bytes).

@@ -4,7 +4,21 @@ namespace {
 
 constexpr WPARAM FieldTextLimit = 10;
 
+// The window hides only while an icon is there to bring it back.
+void HideBehindTrayIcon() {
+    if (!ShowTrayIcon()) return;
+    ShowWindow(Program.MainWindow, SW_HIDE);
+    Program.WindowShown = false;
+}
+
 }  // namespace
+
+bool ShowTrayIcon() {
+    // An add fails as well for an icon that is there already; changing it
+    // to what it is tells the two apart.
+    return Shell_NotifyIconA(NIM_ADD, &Program.TrayIconRecord) != FALSE ||
+           Shell_NotifyIconA(NIM_MODIFY, &Program.TrayIconRecord) != FALSE;
+}
 
 void ShowInputError() {
     SetControlText(Program.StatusLabel, "falsche Eingabe");
@@ -14,8 +28,7 @@ void ShowInputError() {
 
 void StartCountdown() {
     if (Program.CountdownRunning) {
-        ShowWindow(Program.MainWindow, SW_HIDE);
-        Program.WindowShown = false;
+        HideBehindTrayIcon();
         return;
     }
 
@@ -35,10 +48,9 @@ void StartCountdown() {
     Program.StartTimeMs = TimeOfDayMs(now);
     Program.StartDay = DayNumber(now);
     Program.DurationMs = lengthMs;
-    ShowWindow(Program.MainWindow, SW_HIDE);
     SetTimer(Program.MainWindow, CountdownTimerId, static_cast<UINT>(Program.DurationMs), nullptr);
     Program.TrayIconRecord.hWnd = Program.MainWindow;
-    Shell_NotifyIconA(NIM_ADD, &Program.TrayIconRecord);
+    Program.TrayIconWanted = true;
+    HideBehindTrayIcon();
     SetControlText(Program.StatusLabel, "Tockmar l\xE4uft");
-    Program.WindowShown = false;
 }

@@ -20,6 +20,11 @@ struct ProgramState {
     bool CountdownRunning = false;
     bool WindowShown = false;
     bool ErrorShown = false;
+    // The countdown's timer is armed, so its icon belongs in the
+    // notification area: from an accepted start until the alarm or the end.
+    bool TrayIconWanted = false;
+    // The number the shell's "TaskbarCreated" message is registered under.
+    UINT TaskbarCreatedMessage = 0;
 
     std::int32_t StartTimeMs = 0;
     std::int32_t DurationMs = 0;

@@ -69,6 +69,13 @@ void OnTrayCallback(LPARAM lParam) {
     if (lParam == WM_LBUTTONUP || lParam == WM_RBUTTONUP) ToggleRemainingView();
 }
 
+// A shell that has started again holds none of the icons it had: the
+// countdown's comes back, or, failing that, the window it stood for.
+void OnTaskbarCreated() {
+    if (!Program.TrayIconWanted || ShowTrayIcon()) return;
+    if (!Program.WindowShown) ToggleRemainingView();
+}
+
 }  // namespace
 
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -85,12 +92,19 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         OnCommand(wParam);
         return 0;
     case WM_TIMER:
+        // The alarm takes the icon away.
+        Program.TrayIconWanted = false;
         HandleCountdownTimer(hwnd);
         return 0;
     case TrayCallbackMessage:
         OnTrayCallback(lParam);
         return 0;
     default:
+        // A registered number, so not a case of its own.
+        if (message == Program.TaskbarCreatedMessage && message != 0) {
+            OnTaskbarCreated();
+            return 0;
+        }
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }

@@ -30,6 +30,7 @@ bool StartUp() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     CompleteMainWindowClass(instance);
     FillTrayIconRecord(instance);
+    Program.TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (RegisterClassExA(&Program.MainWindowClass) == 0) return false;
     Program.MainWindow = CreateWindowExA(WS_EX_TOPMOST, "WndClass", "Tockmar", WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
                                          CW_USEDEFAULT, CW_USEDEFAULT, 180, 120, nullptr, nullptr, instance, nullptr);
@@ -55,6 +56,7 @@ int TockmarMain() {
 }
 
 void QuitProgram() {
+    Program.TrayIconWanted = false;
     Shell_NotifyIconA(NIM_DELETE, &Program.TrayIconRecord);
     PostQuitMessage(0);
 }

@@ -52,6 +52,16 @@ protected:
     }
     static std::vector<std::string> CallsSinceClear() { return seam::CallLog(); }
 
+    // The one icon there is, carrying the countdown's record.
+    static void ExpectCountdownIcon() {
+        ASSERT_EQ(seam::TrayIcons().size(), 1u);
+        const seam::TrayIconInfo icon = seam::TrayIcons()[0];
+        EXPECT_EQ(icon.Window, Program.MainWindow);
+        EXPECT_EQ(icon.Id, 1u);
+        EXPECT_EQ(icon.CallbackMessage, 1034u);
+        EXPECT_EQ(icon.Tip, "Tockmar l\xE4uft");
+    }
+
     static void ExpectReadyAfterAlarm() {
         EXPECT_FALSE(Program.CountdownRunning);
         EXPECT_TRUE(Program.WindowShown);

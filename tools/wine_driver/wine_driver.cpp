@@ -6,6 +6,7 @@
 // Every reading is printed as key=value lines, texts with bytes outside
 // printable ASCII written as \xHH, so that scripts compare plain ASCII.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -268,6 +269,25 @@ int CloseCommand() {
     return 0;
 }
 
+// shell lose|restart|icon: what a shell that ends and starts again does to
+// the program's notification icon: loses it; tells every top-level window
+// "TaskbarCreated"; icon prints icon=1 while the shell holds it (a change
+// of nothing succeeds only then).
+int ShellCommand(const std::string& action) {
+    if (action == "restart") {
+        return PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0) ? 0 : Fail("no broadcast");
+    }
+    HWND window = FindMainWindow();
+    if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+    NOTIFYICONDATAA icon{};
+    icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    icon.hWnd = window;
+    icon.uID = TrayIconId;
+    if (action == "lose") return Shell_NotifyIconA(NIM_DELETE, &icon) ? 0 : Fail("the shell held no icon");
+    std::printf("icon=%d\n", Shell_NotifyIconA(NIM_MODIFY, &icon) ? 1 : 0);
+    return 0;
+}
+
 // resource FILE TYPE NAME: finds a resource the way the program's own
 // lookups do, names in any case, and prints its size.
 int ResourceCommand(const char* file, const char* type, const char* name) {
@@ -281,7 +301,7 @@ int ResourceCommand(const char* file, const char* type, const char* name) {
 
 int Usage() {
     std::fputs("usage: wine_driver find TIMEOUT_MS | state | expect TIMEOUT_MS KEY=VALUE... | tray LPARAM... | close\n"
-               "       | resource FILE TYPE NAME\n",
+               "       | resource FILE TYPE NAME | shell lose|restart|icon\n",
                stderr);
     return 2;
 }
@@ -299,6 +319,7 @@ int main(int argc, char** argv) {
     if (command == "expect" && argc >= 4) return ExpectCommand(Number(argv[2]), argc - 3, argv + 3);
     if (command == "tray" && argc >= 3) return TrayCommand(argc - 2, argv + 2);
     if (command == "close" && argc == 2) return CloseCommand();
+    if (command == "shell" && argc == 3) return ShellCommand(argv[2]);
     if (command == "resource" && argc == 5) return ResourceCommand(argv[2], argv[3], argv[4]);
     return Usage();
 }

@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cctype>
 #include <deque>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -132,6 +135,16 @@ int QuitCode() { return State().ExitCode; }
 
 void ResetMessageQueue() { State() = QueueState{}; }
 
+constexpr UINT FirstRegisteredMessage = 0xC000;
+constexpr UINT LastRegisteredMessage = 0xFFFF;
+
+// Registered names keep their numbers for the life of the process, across
+// test resets, as they do for a whole session on the platform.
+std::map<std::string, UINT>& RegisteredMessages() {
+    static auto* numbers = new std::map<std::string, UINT>;
+    return *numbers;
+}
+
 }  // namespace standin
 
 using namespace standin;
@@ -141,6 +154,19 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     if (hwnd != nullptr && !IsWindowHandle(hwnd)) return FALSE;
     State().Posted.push_back(MakeMessage(hwnd, message, wParam, lParam, 0));
     return TRUE;
+}
+
+// Names are matched without regard to case.
+UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
+    if (name == nullptr || *name == '\0') return 0;
+    std::string key;
+    for (const char* p = name; *p != '\0'; ++p) key += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    auto& numbers = RegisteredMessages();
+    if (const auto found = numbers.find(key); found != numbers.end()) return found->second;
+    const UINT number = FirstRegisteredMessage + static_cast<UINT>(numbers.size());
+    if (number > LastRegisteredMessage) return 0;
+    numbers.emplace(std::move(key), number);
+    return number;
 }
 
 void WINAPI PostQuitMessage(int exitCode) {

@@ -31,6 +31,8 @@ std::vector<std::unique_ptr<NotifyIcon>>& Icons() {
     return *icons;
 }
 
+bool ShellRunning = true;
+
 NotifyIcon* Find(HWND window, UINT id) {
     for (auto& icon : Icons())
         if (icon->Record.Window == window && icon->Record.Id == id) return icon.get();
@@ -130,6 +132,11 @@ void RemoveAllNotifyIcons() {
     Icons().clear();
 }
 
+void SetNotifyShellRunning(bool running) {
+    ShellRunning = running;
+    if (!running) RemoveAllNotifyIcons();
+}
+
 }  // namespace standin
 
 using namespace standin;
@@ -137,7 +144,7 @@ using namespace standin;
 BOOL WINAPI Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {
     LogCall("Shell_NotifyIconA " + std::to_string(message) + " " + WindowLogName(data ? data->hWnd : nullptr) + " " +
             std::to_string(data ? data->uID : 0));
-    if (data == nullptr) return FALSE;
+    if (data == nullptr || !ShellRunning) return FALSE;
     NotifyIcon* icon = Find(data->hWnd, data->uID);
     switch (message) {
         case NIM_ADD: {

@@ -13,5 +13,8 @@ namespace standin {
 void ReportNotifyIconMouse(HWND owner, UINT id, UINT mouseMessage);
 std::vector<testing::TrayIconInfo> NotifyIconList();
 void RemoveAllNotifyIcons();
+// A shell that is not running fails every icon operation; one that ends
+// loses every icon it held.
+void SetNotifyShellRunning(bool running);
 
 }  // namespace standin

@@ -71,6 +71,7 @@ void Reset() {
     ProcessPendingMessages();
     DestroyAllWindows();
     RemoveAllNotifyIcons();
+    SetNotifyShellRunning(true);
     ResetTimers();
     ResetMessageQueue();
     ClearCallLog();
@@ -230,6 +231,8 @@ Selection EditSelection(HWND edit) {
 std::vector<TimerInfo> Timers() { return TimerList(); }
 
 std::vector<TrayIconInfo> TrayIcons() { return NotifyIconList(); }
+
+void SetShellRunning(bool running) { SetNotifyShellRunning(running); }
 
 const std::vector<std::string>& CallLog() { return standin::CallLog(); }
 

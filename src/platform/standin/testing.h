@@ -101,6 +101,10 @@ struct TrayIconInfo {
     std::string Tip;  // Windows-1252
 };
 std::vector<TrayIconInfo> TrayIcons();
+// The shell that holds the icons: while it is not running every icon
+// operation fails; stopping it loses every icon, as a shell that ends does.
+// It says nothing when it starts again: a test sends "TaskbarCreated".
+void SetShellRunning(bool running);
 
 int BeepCount();
 

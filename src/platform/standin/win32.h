@@ -323,6 +323,9 @@ LONG_PTR WINAPI SetWindowLongA(HWND hwnd, int index, LONG_PTR newLong);
 LONG_PTR WINAPI GetWindowLongA(HWND hwnd, int index);
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A message number of the range 0xC000 to 0xFFFF that every program asking
+// for the same name gets; 0 on failure.
+UINT WINAPI RegisterWindowMessageA(LPCSTR name);
 void WINAPI PostQuitMessage(int exitCode);
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL WINAPI TranslateMessage(const MSG* msg);
