@@ -12,7 +12,8 @@ if [ "${1:-}" = test ]; then
     openbox trayer imagemagick libfaketime desktop-file-utils fonts-dejavu-core
     weston qt6-wayland
     dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-    clang libclang-rt-14-dev)
+    clang libclang-rt-14-dev
+    dpkg-dev lintian)
 fi
 
 exec "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"

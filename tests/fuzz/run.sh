@@ -26,7 +26,7 @@ if [ $status -ne 0 ] || [ -n "$(ls -A "$work/found")" ]; then
   for input in "$work/found"/*; do
     [ -e "$input" ] || continue
     echo "-- $input:" >&2
-    od -A d -c "$input" | head -n 20 >&2
+    od -A d -c "$input" | sed -n 1,20p >&2
   done
   exit 1
 fi

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
-  xvfb xdotool x11-utils icoutils
+  xvfb xdotool x11-utils icoutils unzip
 )
 
 exec "$(dirname "$0")/../../tools/install-missing-packages.sh" "${packages[@]}"

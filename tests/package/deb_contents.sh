@@ -1,0 +1,68 @@
+#!/bin/bash
+# The .deb as Debian's tools see it: its fields, its files, the program in
+# it, a dependency for every library the program loads, and no error from
+# lintian.
+#   deb_contents.sh <build dir> <version> <built program> <source dir>
+set -euo pipefail
+# No pipe here ends early (grep -q, head, awk's exit): with pipefail the
+# writer's SIGPIPE would fail it at random.
+source "$(dirname "$0")/deb.sh"
+version=$2 program=$3 source_dir=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+field() { dpkg-deb -f "$DEB" "$1"; }
+[ "$(field Package)" = tockmar ] || fail "package name $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture $(field Architecture)"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@]+@[^@]+\>$ ]] || fail "maintainer '$(field Maintainer)'"
+description=$(field Description)
+# A synopsis and at least two lines of long description.
+[ "$(wc -l <<<"$description")" -ge 3 ] || fail "description: $description"
+
+# Each library the program loads comes from a package it depends on.
+# The package names alone, one a line.
+depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
+for library in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+    # "name => path (address)", or the loader's "path (address)".
+    path=$(ldd "$program" | awk -v l="$library" '$1 == l { print $3 } { n = split($1, p, "/"); if (p[n] == l) print $1 }' | sed -n 1p)
+    [ -n "$path" ] || fail "ldd does not find $library"
+    owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | sed -n '1s/:.*//p') ||
+        owner=$(dpkg -S "$path" | sed -n '1s/:.*//p')
+    grep -q -x -F "$owner" <<<"$depends" || fail "$library is in $owner, which Depends lacks: $(field Depends)"
+done
+
+# Exactly these files, owned by root, the program executable.
+dpkg-deb -c "$DEB" >"$work/list"
+files=$(awk '$1 !~ /^d/ { print $6 }' "$work/list" | sort)
+expected="./usr/bin/tockmar
+./usr/share/applications/tockmar.desktop
+./usr/share/doc/tockmar/changelog.gz
+./usr/share/doc/tockmar/copyright
+./usr/share/icons/hicolor/32x32/apps/tockmar.png
+./usr/share/man/man1/tockmar.1.gz"
+[ "$files" = "$expected" ] || fail "files in the package:
+$files
+expected:
+$expected"
+grep -q -E '^-rwxr-xr-x root/root .* \./usr/bin/tockmar$' "$work/list" || fail "$(grep bin/tockmar "$work/list")"
+! awk '$2 != "root/root"' "$work/list" | grep . || fail "files not owned by root"
+
+# The program is the one built, stripped; the entry is the source's.
+dpkg-deb -x "$DEB" "$work/root"
+build_id() { readelf -n "$1" | sed -n 's/.*Build ID: //p'; }
+[ -n "$(build_id "$program")" ] && [ "$(build_id "$work/root/usr/bin/tockmar")" = "$(build_id "$program")" ] ||
+    fail "the packaged program is not the built one (build ids $(build_id "$work/root/usr/bin/tockmar") and $(build_id "$program"))"
+sections=$(readelf -S "$work/root/usr/bin/tockmar")
+! grep -q '\.debug_info' <<<"$sections" || fail "the packaged program is not stripped"
+cmp "$work/root/usr/share/applications/tockmar.desktop" "$source_dir/src/resources/tockmar.desktop"
+changelog=$(zcat "$work/root/usr/share/doc/tockmar/changelog.gz")
+[[ "$changelog" == "tockmar ($version) "* ]] || fail "the changelog's first entry is not version $version: $changelog"
+
+# Errors fail lintian's own exit status; warnings are shown.
+if ! lintian --fail-on error "$DEB" >"$work/lintian" 2>&1; then
+    cat "$work/lintian" >&2
+    fail "lintian reports errors"
+fi
+grep -E '^[EW]:' "$work/lintian" || true
+echo "ok: $DEB"
