@@ -111,6 +111,11 @@ void AdvanceTestClock(std::uint32_t milliseconds) {
     s.TestLocal += std::chrono::milliseconds{milliseconds};
 }
 
+void SleepTestClock(std::uint32_t milliseconds) {
+    EnterTestClock();
+    State().TestLocal += std::chrono::milliseconds{milliseconds};
+}
+
 void UseHostClock() {
     ClockState& s = State();
     if (!s.Test) return;

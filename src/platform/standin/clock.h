@@ -19,6 +19,9 @@ void SetTestLocalTime(const SYSTEMTIME& time);
 // Keeps the date the clock shows.
 void SetTestTimeOfDay(WORD hour, WORD minute, WORD second, WORD milliseconds);
 void AdvanceTestClock(std::uint32_t milliseconds);
+// The machine asleep: the local clock moves on, the clock timers run on
+// stands still, as the host's monotonic clock does through a suspend.
+void SleepTestClock(std::uint32_t milliseconds);
 void UseHostClock();
 bool TestClockRunning();
 

@@ -19,6 +19,7 @@ set(STANDIN_CORE_SOURCES
   standin/notify_icon.cpp
   standin/tray_fallback_window.cpp
   standin/tray_host_watcher.cpp
+  standin/power_events.cpp
   standin/classic_look.cpp
   standin/kernel.cpp
   standin/resource_loading.cpp

@@ -21,6 +21,7 @@
 #include "keyboard.h"
 #include "message_queue.h"
 #include "notify_icon.h"
+#include "power_events.h"
 #include "sound_output.h"
 #include "text.h"
 #include "window_activation.h"
@@ -94,6 +95,11 @@ void SetLocalTime(WORD hour, WORD minute, WORD second, WORD milliseconds) {
 void AdvanceTime(std::uint32_t milliseconds) { AdvanceTestClock(milliseconds); }
 
 void UseRealClock() { UseHostClock(); }
+
+void SleepAndResume(std::uint32_t milliseconds) {
+    SleepTestClock(milliseconds);
+    ReportResume();
+}
 
 bool ProcessPendingMessages() {
     for (;;) {

@@ -26,6 +26,10 @@ void SetLocalTime(WORD hour, WORD minute, WORD second, WORD milliseconds = 0);
 void AdvanceTime(std::uint32_t milliseconds);
 // Back to the host's clocks.
 void UseRealClock();
+// The machine asleep for a while, then woken: the local clock moves on,
+// timers stand still, and the system's resume is posted to every
+// top-level window as after a real suspend.
+void SleepAndResume(std::uint32_t milliseconds);
 
 // --- Messages ----------------------------------------------------------
 // Fetches, translates and dispatches every queued message and every timer

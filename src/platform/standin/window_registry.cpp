@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "frame_window.h"
 #include "input_router.h"
+#include "power_events.h"
 #include "text.h"
 #include "window_activation.h"
 
@@ -218,6 +219,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     const bool child = (style & WS_CHILD) != 0;
     if (child && !IsWindowHandle(parent)) return nullptr;
     if (parent != nullptr && !IsWindowHandle(parent)) return nullptr;
+    if (!child) WatchPowerEvents();
 
     Registry& r = State();
     auto record = std::make_unique<StandInWindow>();

@@ -1,0 +1,56 @@
+#include "power_events.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "window_registry.h"
+
+namespace standin {
+
+namespace {
+
+// Receives logind's word on the system bus. Any sender is heard: naming
+// logind would make the bus look up its owner, a round trip to wait for,
+// and a logind that starts later would go unheard.
+class SleepListener final : public QObject {
+    Q_OBJECT
+
+public:
+    void Listen() {
+        QDBusConnection bus = QDBusConnection::systemBus();
+        if (!bus.isConnected()) return;
+        bus.connect(QString(), QStringLiteral("/org/freedesktop/login1"),
+                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+                    SLOT(OnPrepareForSleep(bool)));
+    }
+
+public slots:
+    // true before the system sleeps, false once it has woken.
+    void OnPrepareForSleep(bool goingToSleep) {
+        if (!goingToSleep) ReportResume();
+    }
+};
+
+}  // namespace
+
+void WatchPowerEvents() {
+    static SleepListener* listener = nullptr;
+    if (listener != nullptr || QCoreApplication::instance() == nullptr) return;
+    // Lives as long as the toolkit does.
+    listener = new SleepListener;
+    QTimer::singleShot(0, listener, &SleepListener::Listen);
+}
+
+void ReportResume() {
+    for (const WPARAM event : {WPARAM{PBT_APMRESUMEAUTOMATIC}, WPARAM{PBT_APMRESUMESUSPEND}}) {
+        for (HWND window : WindowsInCreationOrder())
+            if ((window->Style & WS_CHILD) == 0) PostMessageA(window, WM_POWERBROADCAST, event, 0);
+    }
+}
+
+}  // namespace standin
+
+#include "power_events.moc"
