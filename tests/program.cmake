@@ -5,6 +5,7 @@ add_executable(program_tests
   program_window_test.cpp
   program_alarm_test.cpp
   program_tray_test.cpp
+  program_sleep_test.cpp
 )
 target_link_libraries(program_tests PRIVATE tockmar_program tockmar_test_main tockmar_warnings)
 # The chime plays into a device that takes it and plays nothing.

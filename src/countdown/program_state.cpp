@@ -19,6 +19,12 @@ std::int32_t DayNumber(const SYSTEMTIME& time) {
     return era * 146097 + dayOfEra - 306;
 }
 
+std::int64_t ElapsedMs(const SYSTEMTIME& now) {
+    constexpr std::int64_t MsPerDay = 86400000;
+    const std::int64_t days = DayNumber(now) - Program.StartDay;
+    return days * MsPerDay + TimeOfDayMs(now) - Program.StartTimeMs;
+}
+
 void SetControlText(HWND control, const char* text) {
     SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }

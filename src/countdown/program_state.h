@@ -65,3 +65,7 @@ void SetControlText(HWND control, const char* text);
 
 // Days since 1601-01-01 of a clock reading's date.
 std::int32_t DayNumber(const SYSTEMTIME& time);
+
+// How long the countdown has run by this clock reading. Whole days come
+// from the dates, so a countdown longer than a day is not a day short.
+std::int64_t ElapsedMs(const SYSTEMTIME& now);

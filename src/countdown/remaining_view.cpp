@@ -5,7 +5,6 @@
 namespace {
 
 constexpr std::int64_t MsPerMinute = 60000;
-constexpr std::int64_t MsPerDay = 86400000;
 
 char* AppendText(char* end, const char* text) {
     const std::size_t length = std::strlen(text);
@@ -23,13 +22,6 @@ char* AppendDecimal(char* end, unsigned value) {
     while (count > 0) *end++ = digits[--count];
     *end = '\0';
     return end;
-}
-
-// How long the countdown has run by this clock reading. Whole days come
-// from the dates, so a countdown longer than a day is not a day short.
-std::int64_t ElapsedMs(const SYSTEMTIME& now) {
-    const std::int64_t days = DayNumber(now) - Program.StartDay;
-    return days * MsPerDay + TimeOfDayMs(now) - Program.StartTimeMs;
 }
 
 void HideMainWindow() {

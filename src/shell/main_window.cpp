@@ -76,6 +76,12 @@ void OnTaskbarCreated() {
     if (!Program.WindowShown) ToggleRemainingView();
 }
 
+// Every power event is answered TRUE, as the platform expects.
+LRESULT OnPowerBroadcast(WPARAM event) {
+    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) CatchUpAfterSleep();
+    return TRUE;
+}
+
 }  // namespace
 
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -99,6 +105,8 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case TrayCallbackMessage:
         OnTrayCallback(lParam);
         return 0;
+    case WM_POWERBROADCAST:
+        return OnPowerBroadcast(wParam);
     default:
         // A registered number, so not a case of its own.
         if (message == Program.TaskbarCreatedMessage && message != 0) {
