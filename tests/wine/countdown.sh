@@ -8,6 +8,18 @@ start_screen
 start_wine
 start_program
 
+# What the system sends after a sleep; the program answers TRUE to each.
+resume() {
+  local answers
+  answers=$(driver resume) || fail "resume: $answers"
+  [ "$answers" = $'answer=1\nanswer=1' ] || fail "answers to the resume: $answers"
+}
+
+# Waking without a countdown rings nothing: the status stays empty.
+resume
+sleep 1.5
+expect status.text= window.visible=1
+
 # Zero minutes: the window hides and the alarm rings at once.
 type_text "0"
 press Return
@@ -47,6 +59,28 @@ press Return
 expect window.visible=0 "status.text=Tockmar l\xE4uft"
 tray 0x0202
 expect window.visible=1 button.text=weiter "remaining.text=noch: 58|noch: 57"
+
+# A wake while a countdown waits leaves it ringing at its time: a minute
+# after Enter, neither at once nor a minute after the wake. (Woken without
+# having slept, the clock and the timer agree.)
+press BackSpace BackSpace
+type_text "1"
+expect edit.text=1 button.text=Start
+press Return
+started=$(date +%s%N)
+expect window.visible=0 "status.text=Tockmar l\xE4uft"
+sleep 15
+resume
+sleep 1.5
+expect window.visible=0 "status.text=Tockmar l\xE4uft"
+driver expect 90000 window.visible=1 || fail "the countdown did not ring"
+rang_after_ms=$((($(date +%s%N) - started) / 1000000))
+log "rang ${rang_after_ms} ms after Enter"
+# The clock's whole seconds may move it by up to one, the reading of the
+# start a little more.
+[ "$rang_after_ms" -ge 57000 ] && [ "$rang_after_ms" -le 70000 ] ||
+  fail "rang ${rang_after_ms} ms after Enter, not a minute"
+expect "status.text=Fertig"
 
 close_window
 expect_exit 0

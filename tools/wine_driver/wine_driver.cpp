@@ -288,6 +288,22 @@ int ShellCommand(const std::string& action) {
     return 0;
 }
 
+// resume: what the system sends every top-level window when it wakes
+// from sleep, in this order; prints the program's answer to each.
+int ResumeCommand() {
+    HWND window = FindMainWindow();
+    if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+    for (const WPARAM event : {WPARAM{PBT_APMRESUMEAUTOMATIC}, WPARAM{PBT_APMRESUMESUSPEND}}) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(window, WM_POWERBROADCAST, event, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 10000,
+                                &answer) == 0) {
+            return Fail("no answer to WM_POWERBROADCAST");
+        }
+        std::printf("answer=%lu\n", static_cast<unsigned long>(answer));
+    }
+    return 0;
+}
+
 // resource FILE TYPE NAME: finds a resource the way the program's own
 // lookups do, names in any case, and prints its size.
 int ResourceCommand(const char* file, const char* type, const char* name) {
@@ -301,7 +317,7 @@ int ResourceCommand(const char* file, const char* type, const char* name) {
 
 int Usage() {
     std::fputs("usage: wine_driver find TIMEOUT_MS | state | expect TIMEOUT_MS KEY=VALUE... | tray LPARAM... | close\n"
-               "       | resource FILE TYPE NAME | shell lose|restart|icon\n",
+               "       | resource FILE TYPE NAME | shell lose|restart|icon | resume\n",
                stderr);
     return 2;
 }
@@ -320,6 +336,7 @@ int main(int argc, char** argv) {
     if (command == "tray" && argc >= 3) return TrayCommand(argc - 2, argv + 2);
     if (command == "close" && argc == 2) return CloseCommand();
     if (command == "shell" && argc == 3) return ShellCommand(argv[2]);
+    if (command == "resume" && argc == 2) return ResumeCommand();
     if (command == "resource" && argc == 5) return ResourceCommand(argv[2], argv[3], argv[4]);
     return Usage();
 }
