@@ -33,10 +33,10 @@ start_accessibility() {
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
-# start_screen_reader MODE: tests/desktop/screen_reader.py, listening
+# start_screen_reader MODE...: tests/desktop/screen_reader.py, listening
 # before the program starts; sets READER to its process.
 start_screen_reader() {
-    /usr/bin/python3 "$SOURCE_DIR/tests/desktop/screen_reader.py" "$1" >"$WORK/reader.log" 2>&1 &
+    /usr/bin/python3 "$SOURCE_DIR/tests/desktop/screen_reader.py" "$@" >"$WORK/reader.log" 2>&1 &
     READER=$!
     STARTED+=("$READER")
     wait_for 30 grep -q listening "$WORK/reader.log" || fail "the screen reader's script did not start: $(cat "$WORK/reader.log")"

@@ -1,7 +1,8 @@
 """The program as a screen reader meets it through AT-SPI.
 
-    screen_reader.py keys      work it with real key presses on X
-    screen_reader.py actions   work it through AT-SPI alone
+    screen_reader.py keys             work it with real key presses on X
+    screen_reader.py actions [TIME]   work it through AT-SPI alone, and start
+                                      the countdown with TIME, not 0 minutes
 
 Started before the program, as a screen reader is: it says "listening"
 once it listens, then waits for the program on the bus. The window must be
@@ -17,6 +18,7 @@ import pyatspi
 from gi.repository import GLib
 
 MODE = sys.argv[1]
+COUNTDOWN = sys.argv[2] if len(sys.argv) > 2 else "0"
 STARTED = time.monotonic()
 NAME_CHANGES = []  # (seconds since start, what, name) of every name change
 
@@ -78,8 +80,8 @@ def status_said(text):
     return lambda: any(what == "label 2 of frame" and name == text for _, what, name in NAME_CHANGES)
 
 
-def expect_status(text, why):
-    if not spin(15, status_said(text)):
+def expect_status(text, why, seconds=15):
+    if not spin(seconds, status_said(text)):
         fail(f"{why}: no name change of the status label to {text!r}", app)
     log(f"status label announced {text!r}")
 
@@ -112,8 +114,14 @@ log("frame 'Tockmar' with the field 'Tockmar', the button and two labels")
 
 # --- Wrong input, an edit that clears it, a countdown of 0 minutes -------
 if MODE == "keys":
-    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tockmar$"], capture_output=True,
-                            text=True).stdout.split()[0]
+    def shown_windows():
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tockmar$"], capture_output=True,
+                              text=True).stdout.split()
+
+    # On the bus before the window manager has shown the window.
+    if not spin(30, lambda: shown_windows() != []):
+        fail("the window was not shown on X", app)
+    window = shown_windows()[0]
 
     def keys(*names):
         run("xdotool", "windowactivate", "--sync", window)
@@ -132,10 +140,10 @@ else:
         fail("the field's text could not be set", app)
     button.queryAction().doAction(0)
     expect_status("falsche Eingabe", "99:99 and the button")
-    editable.setTextContents("0")
+    editable.setTextContents(COUNTDOWN)
     button.queryAction().doAction(0)
 
-expect_status("Fertig", "a countdown of 0 minutes")
+expect_status("Fertig", f"a countdown to {COUNTDOWN}", 60)
 if status.name != "Fertig":
     fail(f"the status label reads {status.name!r} after the alarm", app)
 log("ok")

@@ -3,7 +3,8 @@
 # window goes to X, where it is kept above others and centred ("both");
 # on Wayland alone it runs there ("alone"), where no test can type into it:
 # it is worked through AT-SPI as a screen reader works it, and a countdown
-# of 0 minutes rings. Either way a SIGTERM ends it at once with nothing
+# to a clock time a few seconds ahead hides the window behind the icon's
+# own window and rings. Either way a SIGTERM ends it at once with nothing
 # said.
 #   wayland.sh <tockmar> <source dir> both|alone
 TOCKMAR=$1 SOURCE_DIR=$2 MODE=$3
@@ -14,6 +15,9 @@ source "$(dirname "$0")/at_spi.sh"
 scene_graph() { timeout 10 weston-debug scene-graph 2>/dev/null; }
 weston_up() { scene_graph | grep -q '^Output'; }
 on_wayland() { scene_graph | grep -q "PID $PROGRAM, .*top-level window 'Tockmar'"; }
+icon_window_on_wayland() { scene_graph | grep -q "PID $PROGRAM, .*top-level window 'Tockmar l.*uft'"; }
+counting_down() { ! on_wayland && icon_window_on_wayland; }
+rung() { on_wayland && ! icon_window_on_wayland; }
 
 start_weston() {
     weston --backend=headless-backend.so --width=1024 --height=768 --socket=tockmar-wayland --idle-time=0 \
@@ -30,7 +34,7 @@ fi
 start_weston
 if [ "$MODE" = alone ]; then
     start_accessibility
-    start_screen_reader actions
+    start_screen_reader actions 14:30
     # What the program plays goes into a file.
     cat >"$WORK/asound.conf" <<END
 pcm.!default {
@@ -43,7 +47,14 @@ END
     export ALSA_CONFIG_PATH="$WORK/asound.conf"
 fi
 
-"$TOCKMAR" >"$WORK/program.out" 2>"$WORK/program.err" &
+clock=()
+if [ "$MODE" = alone ]; then
+    # The program's clock starts a little before 14:30; its timers keep
+    # the real clock.
+    library=$(faketime_library) || fail "libfaketime is missing"
+    clock=(LD_PRELOAD="$library" FAKETIME="@2026-12-18 14:29:52" FAKETIME_DONT_FAKE_MONOTONIC=1)
+fi
+env "${clock[@]}" "$TOCKMAR" >"$WORK/program.out" 2>"$WORK/program.err" &
 PROGRAM=$!
 STARTED+=("$PROGRAM")
 started=$SECONDS
@@ -66,12 +77,14 @@ weston's windows: $(scene_graph | grep -i 'window'); weston: $(tail -20 "$WORK/w
 fi
 echo "window up after $((SECONDS - started)) s"
 if [ "$MODE" = alone ]; then
+    wait_for 30 counting_down || fail "no countdown: the window not hidden behind the icon's window after \
+$((SECONDS - started)) s; weston's windows: $(scene_graph | grep -i 'window'); the screen reader: $(cat "$WORK/reader.log")"
+    echo "counting down after $((SECONDS - started)) s"
     screen_reader_verdict
-    # The chime is played whole before the alarm's handler returns.
-    played() { [ "$(stat -c %s "$WORK/played.raw")" -gt 0 ]; }
-    wait_for 30 played || fail "nothing played at the alarm; $(said)"
-    echo "played $(stat -c %s "$WORK/played.raw") bytes"
-    on_wayland || fail "the window is no longer on Wayland: $(scene_graph | grep -i 'window')"
+    wait_for 10 rung || fail "after the alarm: $(scene_graph | grep -i 'window')"
+    played() { [ -s "$WORK/played.raw" ]; }
+    wait_for 10 played || fail "nothing played at the alarm; $(said)"
+    echo "rung after $((SECONDS - started)) s, $(stat -c %s "$WORK/played.raw") bytes played"
 fi
 
 # Still there a moment later, then a signal ends it.
