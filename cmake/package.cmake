@@ -12,7 +12,6 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "on the icon shows the minutes left. When the time is up the window comes"
   "back on top and a chime plays, or a sound file named on the command line."
   "Its texts are German.")
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
