@@ -6,19 +6,11 @@
 #include "countdown/countdown.h"
 #include "shell/shell.h"
 #include "sound_device.h"
-#include "standin/embedded_resources.h"
 #include "standin/testing.h"
 
 namespace {
 
 namespace seam = standin::testing;
-
-std::vector<std::int16_t> ChimeAsPlayed() {
-    const standin::ResourceData wave = standin::FindEmbeddedResource("SOUND", "KLANG");
-    std::vector<std::int16_t> samples;
-    for (std::size_t i = 44; i < wave.Size; ++i) samples.push_back(static_cast<std::int16_t>((wave.Bytes[i] - 128) * 256));
-    return samples;
-}
 
 class WholeRunTest : public SoundDeviceTest {
 protected:

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "standin/embedded_resources.h"
 #include "standin/sound_output.h"
 #include "standin/testing.h"
 
@@ -87,6 +88,27 @@ std::vector<std::int16_t> SamplesOf(const std::vector<unsigned char>& bytes) {
     std::vector<std::int16_t> samples(bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    return samples;
+}
+
+namespace {
+
+const standin::ResourceData& Chime() {
+    static const standin::ResourceData wave = standin::FindEmbeddedResource("SOUND", "KLANG");
+    return wave;
+}
+
+}  // namespace
+
+const char* ChimeImage() { return reinterpret_cast<const char*>(Chime().Bytes); }
+
+// Each unsigned byte of the data chunk around the rest level 128, times 256.
+std::vector<std::int16_t> ChimeAsPlayed() {
+    const standin::ResourceData& wave = Chime();
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i < wave.Size; ++i) {
+        samples.push_back(static_cast<std::int16_t>((wave.Bytes[i] - 128) * 256));
     }
     return samples;
 }

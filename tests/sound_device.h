@@ -49,14 +49,22 @@ protected:
     std::uintmax_t recordedAtStart_ = 0;
     std::thread::id startThread_;
 
-private:
+    // ALSA's whole configuration, in place of the recording device.
     void UseConfiguration(const std::string& text);
+
+private:
     std::filesystem::path directory_;
     int configurations_ = 0;
 };
 
 // Raw 16-bit little-endian samples as numbers.
 std::vector<std::int16_t> SamplesOf(const std::vector<unsigned char>& bytes);
+
+// The built-in chime as the program hands it to PlaySoundA: a wave file's
+// image in memory.
+const char* ChimeImage();
+// The chime's samples as the device should get them.
+std::vector<std::int16_t> ChimeAsPlayed();
 
 // Test signals of a known shape: a ramp that differs per channel, so that
 // swapped, dropped or shifted samples show.

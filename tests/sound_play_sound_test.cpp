@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "sound_device.h"
-#include "standin/embedded_resources.h"
 #include "standin/sound_output.h"
 #include "standin/testing.h"
 #include "standin/win32.h"
@@ -23,28 +22,6 @@ namespace {
 
 using standin::testing::BeepCount;
 using standin::testing::CallLog;
-
-const standin::ResourceData& Chime() {
-    static const standin::ResourceData wave = standin::FindEmbeddedResource("SOUND", "KLANG");
-    return wave;
-}
-
-// The chime as the program hands it over: a wave file's image in memory.
-LPCSTR ChimeImage() { return reinterpret_cast<LPCSTR>(Chime().Bytes); }
-
-// The chime's samples as the device should get them: each unsigned byte
-// of its data chunk around the rest level 128, times 256.
-std::vector<std::int16_t> ChimeAsPlayed() {
-    const standin::ResourceData& wave = Chime();
-    std::vector<std::int16_t> samples;
-    if (wave.Size < 44) {
-        return samples;
-    }
-    for (std::size_t i = 44; i < wave.Size; ++i) {
-        samples.push_back(static_cast<std::int16_t>((wave.Bytes[i] - 128) * 256));
-    }
-    return samples;
-}
 
 class PlaySoundTest : public SoundDeviceTest {};
 

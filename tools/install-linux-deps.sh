@@ -12,6 +12,7 @@ if [ "${1:-}" = test ]; then
     openbox trayer imagemagick libfaketime desktop-file-utils fonts-dejavu-core
     weston qt6-wayland
     dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    pulseaudio libasound2-plugins
     clang libclang-rt-14-dev
     dpkg-dev lintian)
 fi

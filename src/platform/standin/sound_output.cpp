@@ -179,8 +179,14 @@ std::unique_ptr<PcmOutput> PcmOutput::Open(int rate, int channels) {
 
     auto state = std::make_unique<State>();
     state->Channels = channels;
-    if (snd_pcm_open(&state->Pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    // A device another program holds would keep a blocking open waiting
+    // until it is free; busy counts as no device. Once open, writes block
+    // as the device takes the frames.
+    if (snd_pcm_open(&state->Pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         state->Pcm = nullptr;
+        return nullptr;
+    }
+    if (snd_pcm_nonblock(state->Pcm, 0) < 0) {
         return nullptr;
     }
     // ALSA converts and resamples for devices that cannot take the

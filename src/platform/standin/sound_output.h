@@ -45,7 +45,8 @@ private:
 // channel count, 16-bit little-endian samples.
 class PcmOutput {
 public:
-    // Null when there is no device or it refuses the format.
+    // Null at once when there is no device, another program holds it, or
+    // it refuses the format.
     static std::unique_ptr<PcmOutput> Open(int rate, int channels);
 
     ~PcmOutput();
