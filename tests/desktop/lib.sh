@@ -36,7 +36,10 @@ BEGAN=$EPOCHREALTIME
 
 # Each step, as it ends, with how long it took: the output of a test that
 # is killed for taking too long still shows where it stood.
-step() { echo "[$(seconds_since "$BEGAN") s] $*" >&2; }
+# They go to the test's own standard error even from a command whose
+# errors are silenced.
+exec {STEPS}>&2
+step() { echo "[$(seconds_since "$BEGAN") s] $*" >&"$STEPS"; }
 
 # What the test saw, so that a failure names its cause: every log of the
 # test's own (the program's standard error, the X server's, the window
@@ -137,20 +140,35 @@ geometry() {
     H=$(sed -n 's/.*Height: *//p' <<<"$info")
 }
 
+# timed COMMAND...: runs COMMAND and says how long it took.
+timed() {
+    local began=$EPOCHREALTIME status=0
+    "$@" || status=$?
+    step "$*: $(seconds_since "$began") s$( ((status == 0)) || echo ", exit status $status")"
+    return "$status"
+}
+
 # A real click of the pointer in the middle of a window.
 click_window() {
     geometry "$1"
-    xdotool mousemove --sync $((X + W / 2)) $((Y + H / 2)) click "${2:-1}"
+    local x=$((X + W / 2)) y=$((Y + H / 2))
+    # mousemove --sync waits for the pointer to move, some 15 s when it is
+    # already there.
+    if [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')" = "$x $y " ]; then
+        timed xdotool click "${2:-1}"
+    else
+        timed xdotool mousemove --sync "$x" "$y" click "${2:-1}"
+    fi
 }
 
 # Keys as a person types them, into the program's window.
 type_keys() {
-    xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
-    xdotool type --delay 30 "$1"
+    timed xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
+    timed xdotool type --delay 30 "$1"
 }
 press() {
-    xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
-    xdotool key --delay 30 "$@"
+    timed xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
+    timed xdotool key --delay 30 "$@"
 }
 
 # screenshot NAME: the main window and a little around it, as a PNG.
