@@ -112,7 +112,7 @@ if field.name != "Tockmar":
     fail(f"the field is named {field.name!r}", app)
 log("frame 'Tockmar' with the field 'Tockmar', the button and two labels")
 
-# --- Wrong input, an edit that clears it, a countdown of 0 minutes -------
+# --- Wrong input, an edit that clears it, a countdown that rings ---------
 if MODE == "keys":
     def shown_windows():
         return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tockmar$"], capture_output=True,
