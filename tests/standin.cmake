@@ -5,6 +5,7 @@ add_executable(standin_tests
   ${CMAKE_CURRENT_LIST_DIR}/standin_edit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_queue_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_shell_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_painting_test.cpp
 )
 target_link_libraries(standin_tests PRIVATE tockmar_test_main tockmar_warnings)
 target_include_directories(standin_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform)

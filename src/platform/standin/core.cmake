@@ -5,6 +5,7 @@ set(STANDIN_CORE_SOURCES
   standin/frame_window.cpp
   standin/accessibility.cpp
   standin/window_activation.cpp
+  standin/window_painting.cpp
   standin/message_queue.cpp
   standin/timers.cpp
   standin/clock.cpp

@@ -123,6 +123,7 @@ int BeepCount();
 //   "SetText STATIC#1 Fertig"         WM_SETTEXT through SendMessageA
 //   "GetText EDIT#1 10"               WM_GETTEXT through SendMessageA
 //   "MessageBeep 32"
+//   "RedrawWindow WndClass 389"       window, flags
 //   "PlaySoundA klang 262148"         name, flags
 //   "PlaySoundA memory 4"             an image in memory, flags
 //   "FindResourceA klang SOUND"       name, type as passed ("#n" for numbers)

@@ -47,6 +47,7 @@ struct StandInCursor;
 struct StandInBrush;
 struct StandInFont;
 struct StandInMenu;
+struct StandInRegion;
 using HWND = StandInWindow*;
 using HINSTANCE = StandInModule*;
 using HMODULE = StandInModule*;
@@ -55,6 +56,7 @@ using HCURSOR = StandInCursor*;
 using HBRUSH = StandInBrush*;
 using HFONT = StandInFont*;
 using HMENU = StandInMenu*;
+using HRGN = StandInRegion*;
 using HGDIOBJ = void*;
 struct StandInResource;
 using HRSRC = StandInResource*;
@@ -239,6 +241,12 @@ struct MCI_PLAY_PARMS {
 #define SW_SHOW 5
 #define SW_RESTORE 9
 
+#define RDW_INVALIDATE 0x0001
+#define RDW_ERASE 0x0004
+#define RDW_ALLCHILDREN 0x0080
+#define RDW_UPDATENOW 0x0100
+#define RDW_ERASENOW 0x0200
+
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 
@@ -343,6 +351,7 @@ HWND WINAPI GetFocus();
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL WINAPI GetWindowRect(HWND hwnd, RECT* rect);
 BOOL WINAPI IsWindowVisible(HWND hwnd);
+BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* updateRect, HRGN updateRegion, UINT flags);
 int WINAPI GetSystemMetrics(int index);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
