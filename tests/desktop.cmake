@@ -11,6 +11,8 @@ add_test(NAME desktop.icon_without_tray
 add_test(NAME desktop.tray_coming_and_going
   COMMAND bash ${desktop_dir}/tray_change.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 add_test(NAME desktop.bare_server COMMAND bash ${desktop_dir}/bare_server.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
+add_test(NAME desktop.alarm_window
+  COMMAND bash ${desktop_dir}/alarm_window.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${desktop_screenshots}/alarm)
 add_test(NAME desktop.no_display COMMAND bash ${desktop_dir}/no_display.sh $<TARGET_FILE:tockmar>)
 add_test(NAME desktop.screen_reader
   COMMAND bash ${desktop_dir}/screen_reader.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
@@ -21,5 +23,5 @@ foreach(session both alone)
   set_tests_properties(desktop.wayland_${session} PROPERTIES TIMEOUT 90 LABELS desktop)
 endforeach()
 add_test(NAME desktop.install COMMAND bash ${desktop_dir}/install.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.tray_coming_and_going desktop.bare_server desktop.no_display desktop.install
+set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.tray_coming_and_going desktop.bare_server desktop.alarm_window desktop.no_display desktop.install
   PROPERTIES TIMEOUT 90 LABELS desktop)

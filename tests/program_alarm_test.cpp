@@ -12,8 +12,8 @@ const std::vector<std::string> AlarmSequence = {
     "ShowWindow WndClass 1",          "KillTimer WndClass 2",    "ShowWindow WndClass 9",
     "KillTimer WndClass 2",           "SetText BUTTON#3 &Start", "SetText STATIC#2 ",
     "SetFocus EDIT#1",                "SetText STATIC#1 Fertig", "Shell_NotifyIconA 2 WndClass 1",
-    "FindResourceA klang SOUND",      "LoadResource KLANG SOUND", "LockResource KLANG SOUND",
-    "PlaySoundA memory 4",
+    "RedrawWindow WndClass 389",      "FindResourceA klang SOUND", "LoadResource KLANG SOUND",
+    "LockResource KLANG SOUND",       "PlaySoundA memory 4",
 };
 
 TEST_F(ProgramTest, AlarmEndsEveryKindOfCountdownTheSameWay) {

@@ -12,7 +12,7 @@ add_test(NAME windows.executable
   COMMAND bash ${wine_scripts}/executable.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR}/src/resources ${CMAKE_OBJDUMP})
 
 # One fresh Wine prefix and one screen for each scenario.
-foreach(scenario startup countdown sound shell_restart)
+foreach(scenario startup countdown sound shell_restart alarm_window)
   add_test(NAME wine.${scenario}
     COMMAND bash ${wine_scripts}/${scenario}.sh
       $<TARGET_FILE:tockmar> $<TARGET_FILE:tockmar_wine_driver> ${CMAKE_CURRENT_BINARY_DIR}/wine/${scenario})

@@ -14,7 +14,8 @@ if [ "${1:-}" = test ]; then
     dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     pulseaudio libasound2-plugins
     clang libclang-rt-14-dev
-    dpkg-dev lintian)
+    dpkg-dev lintian
+    pulseaudio pulseaudio-utils libasound2-plugins sox)
 fi
 
 exec "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"

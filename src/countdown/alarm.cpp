@@ -17,6 +17,8 @@ void FinishCountdown() {
     SetFocus(Program.InputField);
     SetControlText(Program.StatusLabel, DoneText);
     Shell_NotifyIconA(NIM_DELETE, &Program.TrayIconRecord);
+    // Nothing is painted while the chime plays: the window is drawn first.
+    RedrawWindow(Program.MainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     // The chime plays to its end; only then is the countdown over.
     PlayChime(Program.SoundFile);
     Program.CountdownRunning = false;

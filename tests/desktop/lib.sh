@@ -102,10 +102,11 @@ start_tray() {
     wait_for 30 tray_icons_host || fail "trayer did not start"
 }
 
-# start_program [ENV=VALUE...]: the program, and its main window mapped;
-# sets MAIN to the window's id.
+# start_program [ENV=VALUE...]: the program, with PROGRAM_ARGS as its
+# arguments, and its main window mapped; sets MAIN to the window's id.
+PROGRAM_ARGS=()
 start_program() {
-    env "$@" "$TOCKMAR" >"$WORK/program.log" 2>&1 &
+    env "$@" "$TOCKMAR" "${PROGRAM_ARGS[@]}" >"$WORK/program.log" 2>&1 &
     PROGRAM=$!
     STARTED+=("$PROGRAM")
     wait_for 30 main_window_shown || fail "the main window did not appear"
@@ -193,4 +194,12 @@ faketime_library() {
         [ -e "$library" ] && { echo "$library"; return 0; }
     done
     return 1
+}
+
+# A sound device that plays in real time, for tests that look at what
+# happens while a sound plays; in place of the silent one.
+source "$SOURCE_DIR/tests/support/pulse.sh"
+start_pulse() {
+    launch_pulse "$WORK" || fail "no sound server"
+    STARTED+=("$PULSE_PID")
 }

@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
   xvfb xdotool x11-utils icoutils unzip
+  pulseaudio pulseaudio-utils sox imagemagick
 )
 
 exec "$(dirname "$0")/../../tools/install-missing-packages.sh" "${packages[@]}"
