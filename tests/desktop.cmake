@@ -25,3 +25,5 @@ endforeach()
 add_test(NAME desktop.install COMMAND bash ${desktop_dir}/install.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.tray_coming_and_going desktop.bare_server desktop.alarm_window desktop.no_display desktop.install
   PROPERTIES TIMEOUT 90 LABELS desktop)
+add_test(NAME desktop.sleep COMMAND bash ${desktop_dir}/sleep.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
+set_tests_properties(desktop.sleep PROPERTIES TIMEOUT 90 LABELS desktop)
