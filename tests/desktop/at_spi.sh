@@ -18,12 +18,17 @@ registry_up() {
         --object-path /org/a11y/atspi/registry --method org.a11y.atspi.Registry.GetRegisteredEvents
 }
 
-start_accessibility() {
+# A session bus of the test's own; sets DBUS_SESSION_BUS_ADDRESS.
+start_session_bus() {
     dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=3 \
         3>"$WORK/bus" >"$WORK/dbus.log" 2>&1 &
     STARTED+=($!)
     wait_for 30 bus_address_written || fail "the session bus did not start: $(cat "$WORK/dbus.log")"
     export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
+}
+
+start_accessibility() {
+    start_session_bus
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
     STARTED+=($!)
     wait_for 30 accessibility_bus_up || fail "no accessibility bus: $(cat "$WORK/at-spi.log")"
