@@ -22,6 +22,11 @@ foreach(session both alone)
     COMMAND bash ${desktop_dir}/wayland.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${session})
   set_tests_properties(desktop.wayland_${session} PROPERTIES TIMEOUT 90 LABELS desktop)
 endforeach()
+foreach(mode host later)
+  add_test(NAME desktop.status_notifier_${mode}
+    COMMAND bash ${desktop_dir}/status_notifier.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
+  set_tests_properties(desktop.status_notifier_${mode} PROPERTIES TIMEOUT 90 LABELS desktop)
+endforeach()
 add_test(NAME desktop.install COMMAND bash ${desktop_dir}/install.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.tray_coming_and_going desktop.bare_server desktop.alarm_window desktop.no_display desktop.install
   PROPERTIES TIMEOUT 90 LABELS desktop)

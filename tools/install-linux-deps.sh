@@ -15,7 +15,8 @@ if [ "${1:-}" = test ]; then
     pulseaudio libasound2-plugins
     clang libclang-rt-14-dev
     dpkg-dev lintian
-    pulseaudio pulseaudio-utils libasound2-plugins sox)
+    pulseaudio pulseaudio-utils libasound2-plugins sox
+    xfce4-panel xfconf)
 fi
 
 exec "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"

@@ -2,8 +2,6 @@
 # with a screen reader has them, and the toolkit's accessibility switched
 # on. Sourced after lib.sh.
 
-bus_address_written() { [ "$(wc -l <"$WORK/bus")" -ge 1 ]; }
-
 # Asked without starting it: the session bus would start a launcher itself.
 accessibility_bus_up() {
     gdbus call --session --timeout 5 --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
@@ -16,15 +14,6 @@ accessibility_bus_address() {
 registry_up() {
     gdbus call --address "$(accessibility_bus_address)" --timeout 5 --dest org.a11y.atspi.Registry \
         --object-path /org/a11y/atspi/registry --method org.a11y.atspi.Registry.GetRegisteredEvents
-}
-
-# A session bus of the test's own; sets DBUS_SESSION_BUS_ADDRESS.
-start_session_bus() {
-    dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=3 \
-        3>"$WORK/bus" >"$WORK/dbus.log" 2>&1 &
-    STARTED+=($!)
-    wait_for 30 bus_address_written || fail "the session bus did not start: $(cat "$WORK/dbus.log")"
-    export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
 }
 
 start_accessibility() {

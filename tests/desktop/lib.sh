@@ -203,3 +203,39 @@ start_pulse() {
     launch_pulse "$WORK" || fail "no sound server"
     STARTED+=("$PULSE_PID")
 }
+
+session_bus_address_written() { [ "$(wc -l <"$WORK/bus")" -ge 1 ]; }
+
+# A session bus of the test's own; sets DBUS_SESSION_BUS_ADDRESS. The
+# services it starts on demand (the panel's settings daemon) inherit this
+# environment, the test's configuration directory with it.
+start_session_bus() {
+    dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=3 \
+        3>"$WORK/bus" >"$WORK/dbus.log" 2>&1 &
+    STARTED+=($!)
+    wait_for 30 session_bus_address_written || fail "the session bus did not start: $(cat "$WORK/dbus.log")"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
+}
+
+# watcher_property NAME: a property of the StatusNotifierItem watcher, as
+# gdbus prints it.
+watcher_property() {
+    gdbus call --session --timeout 5 --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1"
+}
+sni_host_registered() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
+# The items registered with the watcher, one "bus-name/path" a line.
+sni_items() { watcher_property RegisteredStatusNotifierItems | grep -o "'[^']*'" | tr -d "'"; }
+
+# Xfce's panel along the bottom, holding only its notification area (a
+# StatusNotifierItem host and watcher, and an XEmbed tray); needs
+# start_session_bus. Sets PANEL to its process.
+start_panel() {
+    local settings="$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+    mkdir -p "$settings"
+    cp "$SOURCE_DIR/tests/desktop/xfce/xfce4-panel.xml" "$settings/"
+    xfce4-panel --disable-wm-check >>"$WORK/panel.log" 2>&1 &
+    PANEL=$!
+    STARTED+=("$PANEL")
+    wait_for 30 sni_host_registered || fail "the panel's notification area did not start: $(tail -20 "$WORK/panel.log")"
+}

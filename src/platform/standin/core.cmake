@@ -21,6 +21,7 @@ set(STANDIN_CORE_SOURCES
   standin/tray_fallback_window.cpp
   standin/tray_host_watcher.cpp
   standin/power_events.cpp
+  standin/status_notifier_item.cpp
   standin/classic_look.cpp
   standin/kernel.cpp
   standin/resource_loading.cpp

@@ -9,6 +9,7 @@
 
 #include "call_log.h"
 #include "gdi_objects.h"
+#include "status_notifier_item.h"
 #include "text.h"
 #include "tray_fallback_window.h"
 #include "tray_host_watcher.h"
@@ -18,10 +19,12 @@ namespace standin {
 
 namespace {
 
-// An icon is shown one way at a time: in the desktop's notification area
-// where it has one, else in a window of its own.
+// An icon is shown one way at a time: as an item of the session bus's
+// notification host, in the desktop's XEmbed notification area, else in a
+// window of its own.
 struct NotifyIcon {
     testing::TrayIconInfo Record;
+    std::unique_ptr<StatusNotifierItem> Item;
     std::unique_ptr<QSystemTrayIcon> Shown;
     std::unique_ptr<TrayFallbackWindow> Fallback;
 };
@@ -49,6 +52,7 @@ void TakeFields(NotifyIcon& icon, const NOTIFYICONDATAA& data) {
 QString TipText(const NotifyIcon& icon) { return QString::fromStdString(Cp1252ToUtf8(icon.Record.Tip)); }
 
 void ShowInToolkit(NotifyIcon& icon) {
+    if (icon.Item) icon.Item->Show(IconOf(icon.Record.Icon), TipText(icon));
     if (icon.Shown) {
         icon.Shown->setIcon(IconOf(icon.Record.Icon));
         icon.Shown->setToolTip(TipText(icon));
@@ -56,7 +60,19 @@ void ShowInToolkit(NotifyIcon& icon) {
     if (icon.Fallback) icon.Fallback->Show(IconOf(icon.Record.Icon), TipText(icon));
 }
 
+void ShowOnSessionBus(NotifyIcon& icon) {
+    icon.Shown.reset();
+    icon.Fallback.reset();
+    const HWND window = icon.Record.Window;
+    const UINT id = icon.Record.Id;
+    icon.Item = std::make_unique<StatusNotifierItem>(
+        [window, id](unsigned mouseMessage) { ReportNotifyIconMouse(window, id, mouseMessage); });
+    ShowInToolkit(icon);
+    icon.Item->Register();
+}
+
 void ShowInNotificationArea(NotifyIcon& icon) {
+    icon.Item.reset();
     icon.Fallback.reset();
     icon.Shown = std::make_unique<QSystemTrayIcon>();
     const HWND window = icon.Record.Window;
@@ -89,12 +105,21 @@ void ShowInNotificationArea(NotifyIcon& icon) {
 }
 
 void ShowInOwnWindow(NotifyIcon& icon) {
+    icon.Item.reset();
     icon.Shown.reset();
     icon.Fallback = std::make_unique<TrayFallbackWindow>(icon.Record.Window, icon.Record.Id);
     ShowInToolkit(icon);
 }
 
+// The toolkit's own check comes only after the bus's: it settles once for
+// the process whether to use the bus itself.
 void ShowTheWayTheDesktopCan(NotifyIcon& icon) {
+    if (StatusNotifierHostPresent()) {
+        // A watcher that is new since the item registered knows nothing of it.
+        if (icon.Item) icon.Item->Register();
+        else ShowOnSessionBus(icon);
+        return;
+    }
     const bool hosted = QSystemTrayIcon::isSystemTrayAvailable();
     if (hosted && !icon.Shown)
         ShowInNotificationArea(icon);

@@ -45,6 +45,13 @@ private:
             QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
         QObject::connect(services_.get(), &QDBusServiceWatcher::serviceRegistered, [this] { settle_.start(); });
         QObject::connect(services_.get(), &QDBusServiceWatcher::serviceUnregistered, [this] { settle_.start(); });
+        // A watcher may come before the host that shows its items.
+        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+            QDBusConnection::sessionBus().connect(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                                  QStringLiteral("/StatusNotifierWatcher"),
+                                                  QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                                  QString::fromLatin1(signal), &settle_, SLOT(start()));
+        }
     }
 
     void WatchXEmbedSelection() {
