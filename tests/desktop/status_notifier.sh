@@ -68,6 +68,14 @@ for button in 1 3; do
     wait_for 10 no_host_menu || fail "the host's menu stayed open after a second click with button $button"
 done
 
+# Other hosts, on a right click, ask the item to show its context menu
+# itself: that is the right button too.
+for shown in main_window_shown main_window_hidden; do
+    gdbus call --session --timeout 5 --dest "${ITEM%%/*}" --object-path "/${ITEM#*/}" \
+        --method org.kde.StatusNotifierItem.ContextMenu 0 0 >/dev/null || fail "the item has no ContextMenu"
+    wait_for 10 "$shown" || fail "ContextMenu did not toggle the window ($shown)"
+done
+
 if [ "$MODE" = host ]; then
     kill "$PANEL"
     wait "$PANEL" 2>/dev/null || true
