@@ -162,6 +162,12 @@ click_window() {
     fi
 }
 
+# click_at X Y [BUTTON]. The pointer leaves first: a move with --sync to
+# where it already is waits for a motion that never comes.
+click_at() {
+    xdotool mousemove 0 0 mousemove --sync "$1" "$2" click "${3:-1}"
+}
+
 # Keys as a person types them, into the program's window.
 type_keys() {
     timed xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
@@ -239,3 +245,56 @@ start_panel() {
     STARTED+=("$PANEL")
     wait_for 30 sni_host_registered || fail "the panel's notification area did not start: $(tail -20 "$WORK/panel.log")"
 }
+
+# --- Window managers that come and go -------------------------------------
+
+# launch_wm [OPTION...]: openbox in the background, not waited for; sets WM.
+launch_wm() {
+    openbox --sm-disable "$@" >>"$WORK/openbox.log" 2>&1 &
+    WM=$!
+    STARTED+=("$WM")
+}
+
+# The window that names the running window manager; none while none runs.
+wm_check_window() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p'; }
+wm_other_than() { local now; now=$(wm_check_window); [ -n "$now" ] && [ "$now" != "$1" ]; }
+
+# launch_program [ENV=VALUE...]: the program in the background, not waited
+# for; sets PROGRAM.
+launch_program() {
+    env "$@" "$TOCKMAR" >>"$WORK/program.log" 2>&1 &
+    PROGRAM=$!
+    STARTED+=("$PROGRAM")
+}
+
+# stop PID: ends a process started here and waits for it.
+stop() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# The top-level window the program shows with that title, mapped or not.
+program_window_named() {
+    local id
+    id=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\": (\"tockmar\".*/\1/p" | head -1)
+    [ -n "$id" ] && echo "$id"
+}
+viewable() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# outer_geometry ID: sets OUTER_X OUTER_Y OUTER_W OUTER_H, the window with
+# the window manager's frame; fails while it has no frame.
+outer_geometry() {
+    local left right top bottom
+    read -r left right top bottom < <(frame_extents "$1")
+    [ -n "$bottom" ] || return 1
+    geometry "$1"
+    OUTER_X=$((X - left)) OUTER_Y=$((Y - top)) OUTER_W=$((W + left + right)) OUTER_H=$((H + top + bottom))
+}
+
+# Framed, 180 x 120 outside and centred on the screen.
+placed_as_asked() {
+    outer_geometry "$1" &&
+        [ "$OUTER_W x $OUTER_H" = "180 x 120" ] &&
+        [ "$OUTER_X,$OUTER_Y" = "$((SCREEN_WIDTH / 2 - 90)),$((SCREEN_HEIGHT / 2 - 60))" ]
+}
+kept_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }

@@ -22,6 +22,8 @@ set(STANDIN_CORE_SOURCES
   standin/tray_host_watcher.cpp
   standin/power_events.cpp
   standin/status_notifier_item.cpp
+  standin/screen_selection.cpp
+  standin/window_manager_watch.cpp
   standin/classic_look.cpp
   standin/kernel.cpp
   standin/resource_loading.cpp

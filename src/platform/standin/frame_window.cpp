@@ -13,6 +13,7 @@
 #include "classic_look.h"
 #include "gdi_objects.h"
 #include "window_activation.h"
+#include "window_manager_watch.h"
 #include "window_registry.h"
 
 namespace standin {
@@ -153,7 +154,9 @@ private:
 
 QWidget* CreateFrameWidget(HWND window) {
     InstallAccessibleFrames();
-    return new FrameWidget(window);
+    auto* widget = new FrameWidget(window);
+    KeepMappedWhenShown(widget);
+    return widget;
 }
 
 void ApplyWindowGeometry(HWND window) {

@@ -9,6 +9,7 @@
 
 #include "classic_look.h"
 #include "notify_icon.h"
+#include "window_manager_watch.h"
 
 namespace standin {
 
@@ -40,6 +41,7 @@ TrayFallbackWindow::TrayFallbackWindow(HWND owner, UINT id)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_QuitOnClose, false);
+    KeepMappedWhenShown(this);
 }
 
 void TrayFallbackWindow::Show(const QIcon& icon, const QString& tip) {

@@ -1,0 +1,90 @@
+#!/bin/bash
+# The main window with a window manager that starts together with the
+# program, and one that is replaced while the window is shown, while it is
+# hidden, and just as it is shown again: each time the window ends up on
+# the screen, framed, 180 x 120 outside, centred and kept above.
+#   window_manager.sh <tockmar> <source dir> [starts]
+TOCKMAR=$1 SOURCE_DIR=$2 STARTS=${3:-5}
+source "$(dirname "$0")/lib.sh"
+
+# What the window and the desktop looked like, for a failure.
+seen() {
+    local id=${1:-}
+    if [ -n "$id" ]; then
+        xwininfo -id "$id" | grep -E 'Absolute|Width|Height|Map State'
+        xprop -id "$id" _NET_FRAME_EXTENTS _NET_WM_STATE WM_STATE
+    fi
+    echo "--- window tree"
+    xwininfo -root -tree | grep -v '^ *0x[0-9a-f]* (has no name)'
+    echo "--- openbox"
+    tail -n 20 "$WORK/openbox.log"
+    echo "--- program"
+    tail -n 20 "$WORK/program.log"
+}
+
+# on_screen WHAT ID: the window is viewable, framed where it belongs and
+# kept above, within generous deadlines.
+on_screen() {
+    local started=$SECONDS
+    wait_for 30 viewable "$2" || fail "$1: not on the screen after $((SECONDS - started)) s
+$(seen "$2")"
+    wait_for 10 placed_as_asked "$2" || fail "$1: framed at $OUTER_X,$OUTER_Y, $OUTER_W x $OUTER_H outside
+$(seen "$2")"
+    kept_above "$2" || fail "$1: not kept above
+$(seen "$2")"
+    echo "$1: on the screen after $((SECONDS - started)) s"
+}
+
+# replace_wm: a new openbox takes over from the running one; waits until it
+# has claimed the screen.
+replace_wm() {
+    local old
+    old=$(wm_check_window)
+    launch_wm --replace
+    wait_for 30 wm_other_than "$old" || fail "the new openbox did not take over
+$(seen)"
+}
+
+start_x 1025 767
+
+# --- Manager and program at the same moment, several times ----------------
+OUTER_X= OUTER_Y= OUTER_W= OUTER_H=
+for ((start = 1; start <= STARTS; start++)); do
+    launch_wm
+    launch_program
+    wait_for 30 program_window_named Tockmar || fail "start $start: no main window
+$(seen)"
+    on_screen "start $start" "$(program_window_named Tockmar)"
+    stop "$PROGRAM"
+    stop "$WM"
+done
+
+# --- Replaced while the window is shown -----------------------------------
+start_wm
+start_program
+replace_wm
+on_screen "replaced while shown" "$MAIN"
+
+# --- Replaced while it is hidden, then shown ------------------------------
+type_keys 5
+press Return
+wait_for 10 main_window_hidden || fail "window not hidden when the countdown started
+$(seen "$MAIN")"
+replace_wm
+wait_for 10 fallback_window || fail "the icon's window went with the old manager
+$(seen)"
+click_window "$(fallback_window | head -1)"
+on_screen "hidden, replaced, shown" "$MAIN"
+
+# --- Shown again while the new manager is starting up ---------------------
+for round in 1 2 3; do
+    click_window "$(fallback_window | head -1)"
+    wait_for 10 main_window_hidden || fail "round $round: a click on the icon did not hide the window
+$(seen "$MAIN")"
+    icon=$(fallback_window | head -1)
+    geometry "$icon"
+    launch_wm --replace
+    click_at $((X + W / 2)) $((Y + H / 2))
+    on_screen "shown as a manager takes over, round $round" "$MAIN"
+done
+echo ok
