@@ -32,3 +32,6 @@ set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray 
   PROPERTIES TIMEOUT 90 LABELS desktop)
 add_test(NAME desktop.sleep COMMAND bash ${desktop_dir}/sleep.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(desktop.sleep PROPERTIES TIMEOUT 90 LABELS desktop)
+add_test(NAME desktop.window_manager_coming_and_going
+  COMMAND bash ${desktop_dir}/window_manager.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
+set_tests_properties(desktop.window_manager_coming_and_going PROPERTIES TIMEOUT 90 LABELS desktop)

@@ -7,19 +7,11 @@
 TOCKMAR=$1 SOURCE_DIR=$2 STARTS=${3:-5}
 source "$(dirname "$0")/lib.sh"
 
-# What the window and the desktop looked like, for a failure.
+# What the window manager made of a window, for a failure; the logs and
+# the window tree come with every failure.
 seen() {
-    local id=${1:-}
-    if [ -n "$id" ]; then
-        xwininfo -id "$id" | grep -E 'Absolute|Width|Height|Map State'
-        xprop -id "$id" _NET_FRAME_EXTENTS _NET_WM_STATE WM_STATE
-    fi
-    echo "--- window tree"
-    xwininfo -root -tree | grep -v '^ *0x[0-9a-f]* (has no name)'
-    echo "--- openbox"
-    tail -n 20 "$WORK/openbox.log"
-    echo "--- program"
-    tail -n 20 "$WORK/program.log"
+    xwininfo -id "$1" | grep -E 'Absolute|Width|Height|Map State'
+    xprop -id "$1" _NET_FRAME_EXTENTS _NET_WM_STATE WM_STATE
 }
 
 # on_screen WHAT ID: the window is viewable, framed where it belongs and
@@ -41,8 +33,7 @@ replace_wm() {
     local old
     old=$(wm_check_window)
     launch_wm --replace
-    wait_for 30 wm_other_than "$old" || fail "the new openbox did not take over
-$(seen)"
+    wait_for 30 wm_other_than "$old" || fail "the new openbox did not take over"
 }
 
 start_x 1025 767
@@ -52,8 +43,7 @@ OUTER_X= OUTER_Y= OUTER_W= OUTER_H=
 for ((start = 1; start <= STARTS; start++)); do
     launch_wm
     launch_program
-    wait_for 30 program_window_named Tockmar || fail "start $start: no main window
-$(seen)"
+    wait_for 30 program_window_named Tockmar || fail "start $start: no main window"
     on_screen "start $start" "$(program_window_named Tockmar)"
     stop "$PROGRAM"
     stop "$WM"
@@ -71,20 +61,31 @@ press Return
 wait_for 10 main_window_hidden || fail "window not hidden when the countdown started
 $(seen "$MAIN")"
 replace_wm
-wait_for 10 fallback_window || fail "the icon's window went with the old manager
-$(seen)"
+wait_for 10 fallback_window || fail "the icon's window went with the old manager"
 click_window "$(fallback_window | head -1)"
 on_screen "hidden, replaced, shown" "$MAIN"
 
-# --- Shown again while the new manager is starting up ---------------------
-for round in 1 2 3; do
+# --- Shown again just as a manager starts or takes over -------------------
+# The click as soon as the new manager has claimed the screen: the window
+# is shown while that manager may still be setting up.
+for round in 1 2 3 4; do
+    old=
     click_window "$(fallback_window | head -1)"
     wait_for 10 main_window_hidden || fail "round $round: a click on the icon did not hide the window
 $(seen "$MAIN")"
-    icon=$(fallback_window | head -1)
-    geometry "$icon"
-    launch_wm --replace
+    geometry "$(fallback_window | head -1)"
+    if ((round % 2)); then
+        how="a manager starts"
+        stop "$WM"
+        launch_wm
+    else
+        how="a manager takes over"
+        old=$(wm_check_window)
+        launch_wm --replace
+    fi
+    # It claims the screen before it looks at the windows already there.
+    wait_for 30 wm_other_than "${old:-}" || fail "round $round: openbox did not start"
     click_at $((X + W / 2)) $((Y + H / 2))
-    on_screen "shown as a manager takes over, round $round" "$MAIN"
+    on_screen "shown as $how, round $round" "$MAIN"
 done
 echo ok
