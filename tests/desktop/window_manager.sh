@@ -27,6 +27,14 @@ $(seen "$2")"
     echo "$1: on the screen after $((SECONDS - started)) s"
 }
 
+# The icon's own window, into ICON; while a manager takes it over it is
+# for a moment not on the screen.
+icon_shown() { ICON=$(fallback_window | head -1) && [ -n "$ICON" ]; }
+click_icon() {
+    wait_for 10 icon_shown || fail "$1: the icon's window is not on the screen"
+    click_window "$ICON"
+}
+
 # replace_wm: a new openbox takes over from the running one; waits until it
 # has claimed the screen.
 replace_wm() {
@@ -61,8 +69,7 @@ press Return
 wait_for 10 main_window_hidden || fail "window not hidden when the countdown started
 $(seen "$MAIN")"
 replace_wm
-wait_for 10 fallback_window || fail "the icon's window went with the old manager"
-click_window "$(fallback_window | head -1)"
+click_icon "hidden, replaced"
 on_screen "hidden, replaced, shown" "$MAIN"
 
 # --- Shown again just as a manager starts or takes over -------------------
@@ -70,10 +77,11 @@ on_screen "hidden, replaced, shown" "$MAIN"
 # is shown while that manager may still be setting up.
 for round in 1 2 3 4; do
     old=
-    click_window "$(fallback_window | head -1)"
+    click_icon "round $round"
     wait_for 10 main_window_hidden || fail "round $round: a click on the icon did not hide the window
 $(seen "$MAIN")"
-    geometry "$(fallback_window | head -1)"
+    wait_for 10 icon_shown || fail "round $round: the icon's window is not on the screen"
+    geometry "$ICON"
     if ((round % 2)); then
         how="a manager starts"
         stop "$WM"
