@@ -35,6 +35,24 @@ click_icon() {
     click_window "$ICON"
 }
 
+# The program has asked for its window: it is on the screen, or it carries
+# the state the toolkit sets as it asks for a map (a manager removes it when
+# the window is withdrawn).
+asked_to_show() { viewable "$MAIN" || xprop -id "$MAIN" _NET_WM_STATE | grep -q ' = '; }
+withdrawn() { ! asked_to_show; }
+
+# show_by_icon WHAT [X Y]: a click on the icon's window (at X Y if given)
+# until the program asks for its window; a click that comes while a manager
+# takes the icon's window over can miss it.
+show_by_icon() {
+    local what=$1 try
+    for try in 1 2 3; do
+        if [ $# -ge 3 ] && ((try == 1)); then click_at "$2" "$3"; else click_icon "$what"; fi
+        wait_for 5 asked_to_show && return 0
+    done
+    fail "$what: three clicks on the icon did not show the window"
+}
+
 # replace_wm: a new openbox takes over from the running one; waits until it
 # has claimed the screen.
 replace_wm() {
@@ -66,10 +84,10 @@ on_screen "replaced while shown" "$MAIN"
 # --- Replaced while it is hidden, then shown ------------------------------
 type_keys 5
 press Return
-wait_for 10 main_window_hidden || fail "window not hidden when the countdown started
+wait_for 10 withdrawn || fail "window not hidden when the countdown started
 $(seen "$MAIN")"
 replace_wm
-click_icon "hidden, replaced"
+show_by_icon "hidden, replaced"
 on_screen "hidden, replaced, shown" "$MAIN"
 
 # --- Shown again just as a manager starts or takes over -------------------
@@ -78,7 +96,7 @@ on_screen "hidden, replaced, shown" "$MAIN"
 for round in 1 2 3 4; do
     old=
     click_icon "round $round"
-    wait_for 10 main_window_hidden || fail "round $round: a click on the icon did not hide the window
+    wait_for 10 withdrawn || fail "round $round: a click on the icon did not hide the window
 $(seen "$MAIN")"
     wait_for 10 icon_shown || fail "round $round: the icon's window is not on the screen"
     geometry "$ICON"
@@ -93,7 +111,7 @@ $(seen "$MAIN")"
     fi
     # It claims the screen before it looks at the windows already there.
     wait_for 30 wm_other_than "${old:-}" || fail "round $round: openbox did not start"
-    click_at $((X + W / 2)) $((Y + H / 2))
+    show_by_icon "shown as $how, round $round" $((X + W / 2)) $((Y + H / 2))
     on_screen "shown as $how, round $round" "$MAIN"
 done
 echo ok
