@@ -62,10 +62,14 @@ start_desktop() {
   done
   # Without a window manager the toolkit never takes its window for active
   # and ignores the keys sent to it.
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # It names itself on the screen before it has finished starting, and its
+  # --startup command runs once it has: the figures start on a settled
+  # manager.
+  rm -f "$work/openbox-started"
+  openbox --sm-disable --startup "touch '$work/openbox-started'" >"$work/openbox.log" 2>&1 &
   own $!
   waited=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  until [ -e "$work/openbox-started" ]; do
     [ "$waited" -ge 100 ] && die "the window manager did not come up"
     sleep 0.1
     waited=$((waited + 1))

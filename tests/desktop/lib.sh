@@ -13,8 +13,12 @@ export ALSA_CONFIG_PATH="$SOURCE_DIR/tests/alsa/silent.conf"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# No desktop session of the machine's: no session bus, no Wayland.
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
+# No desktop session of the machine's: no session bus, no Wayland. The bus
+# is named, where none runs unless the test starts one, since with none
+# named the D-Bus library has dbus-launch start one for the X display, which
+# outlives the test.
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 export TZ=UTC
 # The window manager's own configuration, not the user's.
 export XDG_CONFIG_HOME="$WORK/config"
@@ -47,6 +51,13 @@ step() { echo "[$(seconds_since "$BEGAN") s] $*" >&"$STEPS"; }
 fail() {
     step "FAIL: $*"
     show_seen "$WORK"/*.log >&2
+    if [ -n "${PROGRAM:-}" ] && [ -d "/proc/$PROGRAM" ]; then
+        echo "--- the program's threads, and where each waits in the kernel:" >&2
+        local task
+        for task in /proc/"$PROGRAM"/task/*; do
+            echo "$(cat "$task/comm" 2>/dev/null): $(cat "$task/wchan" 2>/dev/null)" >&2
+        done
+    fi
     exit 1
 }
 
@@ -84,10 +95,18 @@ start_x() {
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
+# openbox names itself on the screen before it has finished starting (its
+# fonts and theme, slow on a fresh or busy machine) and drops a window
+# mapped in between, which the program then has to map again: that has a
+# test of its own; the others start on a settled manager. Its --startup
+# command runs once it has started.
+openbox_started() { [ -e "$WORK/openbox-started" ]; }
+
 start_wm() {
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    openbox --sm-disable --startup "touch '$WORK/openbox-started'" >"$WORK/openbox.log" 2>&1 &
     STARTED+=($!)
     wait_for 30 wm_running || fail "openbox did not start"
+    wait_for 30 openbox_started || fail "openbox did not finish starting"
 }
 
 # Its panel exists once it has set up; it is mapped only at times before it
