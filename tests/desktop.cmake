@@ -35,3 +35,5 @@ set_tests_properties(desktop.sleep PROPERTIES TIMEOUT 90 LABELS desktop)
 add_test(NAME desktop.window_manager_coming_and_going
   COMMAND bash ${desktop_dir}/window_manager.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(desktop.window_manager_coming_and_going PROPERTIES TIMEOUT 90 LABELS desktop)
+add_test(NAME desktop.synthetic_keys COMMAND bash ${desktop_dir}/synthetic_keys.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
+set_tests_properties(desktop.synthetic_keys PROPERTIES TIMEOUT 90 LABELS desktop)

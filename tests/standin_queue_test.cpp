@@ -1,6 +1,7 @@
 // The message queue: keys and the characters TranslateMessage makes of
 // them, timers on the test clock, the quit message, and a GetMessageA that
 // sleeps until the next timer is due.
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <ctime>
 
 #include "standin/keyboard.h"
+#include "standin/window_registry.h"
 #include "standin_support.h"
 
 namespace {
@@ -87,6 +89,44 @@ TEST(KeyCharacters, ACharacterWithoutAWindows1252FormGivesNone) {
     // Control with Alt stands for AltGr: the layout's character, not a control code.
     EXPECT_EQ(standin::CharacterOf(Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@")),
               static_cast<DWORD>('@'));
+}
+
+// A repeat reaches the program only while a key it saw go down is held:
+// the X server repeats as a release and a press at the same moment, which
+// the toolkit does not always mark as a repeat.
+TEST_F(QueueTest, RepeatsComeOnlyForAKeySeenGoingDown) {
+    HWND field = CreateControl(Frame, "EDIT", "", 0, 1);
+    SetFocus(field);
+    Subclass(field);
+    QWidget* widget = standin::WidgetOf(field);
+    ASSERT_NE(widget, nullptr);
+    constexpr quint32 ReturnKeycode = 36;
+    const auto send = [widget](QEvent::Type type, ulong at, bool repeat) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, ReturnKeycode, 0xff0d, 0, QStringLiteral("\r"), repeat);
+        key.setTimestamp(at);
+        QCoreApplication::sendEvent(widget, &key);
+        seam::ProcessPendingMessages();
+    };
+    // Held elsewhere, released to us as an event: the server's repeats, marked or not.
+    send(QEvent::KeyRelease, 0, false);
+    send(QEvent::KeyRelease, 1500, true);
+    send(QEvent::KeyPress, 1500, true);
+    send(QEvent::KeyRelease, 1540, false);
+    send(QEvent::KeyPress, 1540, false);
+    EXPECT_TRUE(ReceivedOf(WM_KEYDOWN).empty());
+    EXPECT_TRUE(ReceivedOf(WM_CHAR).empty());
+    // Pressed and held here: the press and its repeat, then the release.
+    send(QEvent::KeyPress, 2000, false);
+    send(QEvent::KeyRelease, 2660, true);
+    send(QEvent::KeyPress, 2660, true);
+    send(QEvent::KeyRelease, 2700, false);
+    const auto downs = ReceivedOf(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_FALSE(downs[0].LParam & (LPARAM{1} << 30));
+    EXPECT_TRUE(downs[1].LParam & (LPARAM{1} << 30)) << "the repeat says the key was down";
+    // A new press after that release is the user's again.
+    send(QEvent::KeyPress, 3000, false);
+    EXPECT_EQ(ReceivedOf(WM_KEYDOWN).size(), 3u);
 }
 
 TEST_F(QueueTest, AltWithAKeyIsASystemKey) {

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <map>
+
 #include "message_queue.h"
 #include "testing.h"
 #include "text.h"
@@ -119,6 +121,42 @@ bool IsExtendedKey(int qtKey) { return IsNavigationKey(qtKey) || qtKey == Qt::Ke
 
 QString TextOf(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
 
+// Repeats reach the program only for a key it saw go down and not yet up.
+// The X server can go on repeating a key whose release reached us another
+// way: a tool that sends the press through XTEST and, once the window has
+// hidden, the release as an event leaves the key held there. Those
+// repeats, each a release and a press at the same moment, are not the
+// user's; the toolkit does not always see the pair as a repeat.
+struct KeyRecord {
+    bool Down = false;
+    ulong ReleasedAt = 0;
+};
+
+std::map<quint32, KeyRecord>& Keys() {
+    static std::map<quint32, KeyRecord> keys;
+    return keys;
+}
+
+quint32 KeyIdentity(const QKeyEvent& event) {
+    return event.nativeScanCode() != 0 ? event.nativeScanCode() : static_cast<quint32>(event.key()) | 0x80000000u;
+}
+
+// Whether the event goes on to the program; keeps the record above.
+bool FollowKeyState(const QKeyEvent& event) {
+    KeyRecord& key = Keys()[KeyIdentity(event)];
+    const ulong at = event.timestamp();
+    if (event.type() == QEvent::KeyPress) {
+        const bool repeat = event.isAutoRepeat() || (at != 0 && at == key.ReleasedAt);
+        if (repeat) return key.Down;
+        key.Down = true;
+        return true;
+    }
+    key.ReleasedAt = at;
+    if (event.isAutoRepeat()) return key.Down;
+    key.Down = false;
+    return true;
+}
+
 }  // namespace
 
 UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString&) {
@@ -184,6 +222,7 @@ DWORD CharacterOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& tex
 }
 
 void ReportKeyEvent(HWND window, const QKeyEvent& event) {
+    if (!FollowKeyState(event)) return;
     const bool press = event.type() == QEvent::KeyPress;
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers();
