@@ -21,16 +21,19 @@ timer_table() {
 }
 
 write_report() {
-  local peer_version
-  peer_version=$(QT_QPA_PLATFORM=offscreen kteatime --version 2>/dev/null | tail -n1 || true)
+  local peer_version peer_line="The peer was left out (--no-peer)."
+  if [ "$WITH_PEER" -eq 1 ]; then
+    peer_version=$(QT_QPA_PLATFORM=offscreen kteatime --version 2>/dev/null | tail -n1 || true)
+    peer_line="Peer: ${peer_version:-KTeaTime}, started with \`kteatime\`
+(start-up) and \`kteatime -t 60\` (countdown)."
+  fi
   cat <<MD
 # Benchmarks
 
 Written by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): $(uname -srm), $(nproc) CPUs,
 $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo). Each program runs under
 Xvfb of its own with a session bus and \`trayer\` as the tray; sound goes to
-ALSA's null device. Peer: ${peer_version:-KTeaTime}, started with \`kteatime\`
-(start-up) and \`kteatime -t 60\` (countdown).
+ALSA's null device. $peer_line
 
 | Figure | Tockmar | KTeaTime | KTeaTime / Tockmar |
 |---|---:|---:|---:|
