@@ -5,7 +5,7 @@ add_executable(resources_tests
   resources_tools_test.cpp
   resources_lookup_test.cpp
 )
-target_link_libraries(resources_tests PRIVATE tockmar_resources win32_standin GTest::gtest_main tockmar_warnings)
+target_link_libraries(resources_tests PRIVATE tockmar_resources win32_standin_seam GTest::gtest_main tockmar_warnings)
 add_dependencies(resources_tests make_chime make_icon)
 target_compile_definitions(resources_tests PRIVATE
   TOCKMAR_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/src/resources"

@@ -16,7 +16,7 @@ void SoundDeviceTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
     standin::ResetSound();
-    standin::testing::ClearCallLog();
+    standin::testing::StartCallLog();
     UseConfiguration("pcm.!default {\n"
                      "    type file\n"
                      "    slave.pcm { type null }\n"

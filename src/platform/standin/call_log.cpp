@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "call_hook.h"
+
 namespace standin {
 
 namespace {
@@ -9,9 +11,16 @@ std::vector<std::string>& Lines() {
     static std::vector<std::string> lines;
     return lines;
 }
+
+void Record(std::string line) { Lines().push_back(std::move(line)); }
 }  // namespace
 
-void LogCall(std::string line) { Lines().push_back(std::move(line)); }
+void StartCallLog() {
+    Lines().clear();
+    SetCallRecorder(Record);
+}
+
+void StopCallLog() { SetCallRecorder(nullptr); }
 
 const std::vector<std::string>& CallLog() { return Lines(); }
 

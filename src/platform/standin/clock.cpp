@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "call_log.h"
+#include "call_hook.h"
 
 namespace standin {
 

@@ -1,5 +1,5 @@
 # The stand-in's windowing core: windows, messages, controls, keyboard,
-# notification icons, clocks and the test seam.
+# notification icons and clocks.
 set(STANDIN_CORE_SOURCES
   standin/window_registry.cpp
   standin/frame_window.cpp
@@ -28,5 +28,4 @@ set(STANDIN_CORE_SOURCES
   standin/kernel.cpp
   standin/resource_loading.cpp
   standin/platform_start.cpp
-  standin/testing.cpp
 )

@@ -12,6 +12,7 @@
 #include "accessibility.h"
 #include "classic_look.h"
 #include "controls.h"
+#include "keyboard.h"
 #include "message_queue.h"
 #include "text.h"
 #include "window_registry.h"
@@ -180,8 +181,8 @@ void TypeCharacter(HWND window, EditWidget* edit, unsigned code) {
 
 void PressKey(HWND window, EditWidget* edit, WPARAM key) {
     const unsigned state = KeyStateOfCurrentMessage();
-    const bool shift = (state & testing::Shift) != 0;
-    const bool control = (state & testing::Control) != 0;
+    const bool shift = (state & Shift) != 0;
+    const bool control = (state & Control) != 0;
     switch (key) {
         case VK_DELETE:
             if (shift)

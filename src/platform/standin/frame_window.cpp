@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "accessibility.h"
-#include "call_log.h"
+#include "call_hook.h"
 #include "classic_look.h"
 #include "gdi_objects.h"
 #include "window_activation.h"

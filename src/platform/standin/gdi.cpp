@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "embedded_resources.h"
 #include "gdi_objects.h"
 #include "icon_image.h"

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "message_queue.h"
-#include "testing.h"
 #include "text.h"
 #include "window_registry.h"
 
@@ -110,10 +109,10 @@ bool HasNoCharacter(int qtKey) {
 }
 
 unsigned ModifierBits(Qt::KeyboardModifiers modifiers) {
-    unsigned bits = testing::NoModifier;
-    if (modifiers & Qt::ShiftModifier) bits |= testing::Shift;
-    if (modifiers & Qt::ControlModifier) bits |= testing::Control;
-    if (modifiers & Qt::AltModifier) bits |= testing::Alt;
+    unsigned bits = NoModifier;
+    if (modifiers & Qt::ShiftModifier) bits |= Shift;
+    if (modifiers & Qt::ControlModifier) bits |= Control;
+    if (modifiers & Qt::AltModifier) bits |= Alt;
     return bits;
 }
 
@@ -263,13 +262,13 @@ KeyStroke KeyStrokeForCharacter(unsigned char cp1252) {
     return {static_cast<int>(upper.toUcs4().value(0)), modifiers, text};
 }
 
-KeyStroke KeyStrokeForVirtualKey(int virtualKey, unsigned testingModifiers) {
+KeyStroke KeyStrokeForVirtualKey(int virtualKey, unsigned modifierBits) {
     Qt::KeyboardModifiers modifiers;
-    if (testingModifiers & testing::Shift) modifiers |= Qt::ShiftModifier;
-    if (testingModifiers & testing::Control) modifiers |= Qt::ControlModifier;
-    if (testingModifiers & testing::Alt) modifiers |= Qt::AltModifier;
-    const bool shift = (testingModifiers & testing::Shift) != 0;
-    const bool control = (testingModifiers & testing::Control) != 0;
+    if (modifierBits & Shift) modifiers |= Qt::ShiftModifier;
+    if (modifierBits & Control) modifiers |= Qt::ControlModifier;
+    if (modifierBits & Alt) modifiers |= Qt::AltModifier;
+    const bool shift = (modifierBits & Shift) != 0;
+    const bool control = (modifierBits & Control) != 0;
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
         const int offset = virtualKey - 'A';
         if (control) return {Qt::Key_A + offset, modifiers, TextOf(static_cast<char32_t>(offset + 1))};

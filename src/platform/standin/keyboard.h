@@ -26,6 +26,8 @@ struct KeyStroke {
     QString Text;
 };
 KeyStroke KeyStrokeForCharacter(unsigned char cp1252);
-KeyStroke KeyStrokeForVirtualKey(int virtualKey, unsigned testingModifiers);
+// The modifier keys as bits.
+enum KeyModifier : unsigned { NoModifier = 0, Shift = 1, Control = 2, Alt = 4 };
+KeyStroke KeyStrokeForVirtualKey(int virtualKey, unsigned modifierBits);
 
 }  // namespace standin

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "sound_output.h"
 #include "win32.h"
 

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "clock.h"
 #include "window_registry.h"
 

@@ -6,14 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "testing.h"
 #include "win32.h"
 
 namespace standin {
 
 // Keyboard and mouse input: queued behind posted messages, as the
 // platform keeps hardware input apart from them. modifiers are
-// testing::Modifier bits, the key state while this message is handled.
+// KeyModifier bits, the key state while this message is handled.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD character = 0,
                unsigned modifiers = 0);
 // The modifier keys held when the input message being handled was made.
@@ -37,7 +36,14 @@ void ResetMessageQueue();
 std::optional<std::int64_t> NextTimerDue();
 bool FetchDueTimer(MSG& msg);
 bool IsTimerCallback(HWND window, UINT_PTR id, LPARAM callback);
-std::vector<testing::TimerInfo> TimerList();
+// A timer as it stands: whose, which, how often, and how long until due.
+struct TimerSnapshot {
+    HWND Window = nullptr;
+    UINT_PTR Id = 0;
+    UINT IntervalMs = 0;
+    std::int64_t MsUntilDue = 0;
+};
+std::vector<TimerSnapshot> TimerList();
 void ResetTimers();
 
 }  // namespace standin

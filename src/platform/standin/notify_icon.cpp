@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "gdi_objects.h"
 #include "status_notifier_item.h"
 #include "text.h"
@@ -23,7 +23,7 @@ namespace {
 // notification host, in the desktop's XEmbed notification area, else in a
 // window of its own.
 struct NotifyIcon {
-    testing::TrayIconInfo Record;
+    NotifyIconRecord Record;
     std::unique_ptr<StatusNotifierItem> Item;
     std::unique_ptr<QSystemTrayIcon> Shown;
     std::unique_ptr<TrayFallbackWindow> Fallback;
@@ -43,7 +43,7 @@ NotifyIcon* Find(HWND window, UINT id) {
 }
 
 void TakeFields(NotifyIcon& icon, const NOTIFYICONDATAA& data) {
-    testing::TrayIconInfo& r = icon.Record;
+    NotifyIconRecord& r = icon.Record;
     if (data.uFlags & NIF_MESSAGE) r.CallbackMessage = data.uCallbackMessage;
     if (data.uFlags & NIF_ICON) r.Icon = data.hIcon;
     if (data.uFlags & NIF_TIP) r.Tip.assign(data.szTip, strnlen(data.szTip, sizeof data.szTip));
@@ -147,8 +147,8 @@ void ReportNotifyIconMouse(HWND owner, UINT id, UINT mouseMessage) {
     PostMessageA(owner, icon->Record.CallbackMessage, id, static_cast<LPARAM>(mouseMessage));
 }
 
-std::vector<testing::TrayIconInfo> NotifyIconList() {
-    std::vector<testing::TrayIconInfo> out;
+std::vector<NotifyIconRecord> NotifyIconList() {
+    std::vector<NotifyIconRecord> out;
     for (const auto& icon : Icons()) out.push_back(icon->Record);
     return out;
 }

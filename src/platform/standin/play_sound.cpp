@@ -9,10 +9,9 @@
 #include <system_error>
 #include <thread>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "embedded_resources.h"
 #include "sound_output.h"
-#include "testing.h"
 #include "win32.h"
 
 namespace standin {
@@ -118,11 +117,7 @@ void ResetBeeps() {
     beeper.Count = 0;
 }
 
-namespace testing {
-
-int BeepCount() { return TheBeeper().Count; }
-
-}  // namespace testing
+int BeepsSounded() { return TheBeeper().Count; }
 
 }  // namespace standin
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "embedded_resources.h"
 #include "gdi_objects.h"
 #include "win32.h"

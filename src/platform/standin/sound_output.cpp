@@ -12,7 +12,6 @@
 #include <mutex>
 #include <utility>
 
-#include "testing.h"
 
 namespace standin {
 
@@ -252,13 +251,9 @@ void ResetSound() {
     ClearSoundStartObserver();
 }
 
-namespace testing {
-
-void OnSoundStart(std::function<void()> observer) {
+void SetSoundStartObserver(std::function<void()> observer) {
     const std::lock_guard guard(ObserverLock());
     Observer() = std::move(observer);
 }
-
-}  // namespace testing
 
 }  // namespace standin

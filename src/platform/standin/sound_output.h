@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,5 +78,11 @@ std::vector<std::int16_t> BeepTone();
 void CloseAllMediaDevices();
 void ResetBeeps();
 void ClearSoundStartObserver();
+
+// Runs once each time playback is about to write its first samples, on
+// the thread that plays.
+void SetSoundStartObserver(std::function<void()> observer);
+// How many beeps MessageBeep has sounded since the last reset.
+int BeepsSounded();
 
 }  // namespace standin

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "call_log.h"
 #include "clock.h"
@@ -75,7 +76,7 @@ void Reset() {
     SetNotifyShellRunning(true);
     ResetTimers();
     ResetMessageQueue();
-    ClearCallLog();
+    StartCallLog();
     ResetSound();
     SetProcessCommandLine({});
     ClearScreenSizeOverride();
@@ -240,8 +241,16 @@ std::vector<TrayIconInfo> TrayIcons() { return NotifyIconList(); }
 
 void SetShellRunning(bool running) { SetNotifyShellRunning(running); }
 
+int BeepCount() { return BeepsSounded(); }
+
+void OnSoundStart(std::function<void()> observer) { SetSoundStartObserver(std::move(observer)); }
+
 const std::vector<std::string>& CallLog() { return standin::CallLog(); }
 
 void ClearCallLog() { standin::ClearCallLog(); }
+
+void StartCallLog() { standin::StartCallLog(); }
+
+void StopCallLog() { standin::StopCallLog(); }
 
 }  // namespace standin::testing

@@ -9,13 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "keyboard.h"
+#include "message_queue.h"
+#include "notify_icon.h"
 #include "win32.h"
 
 namespace standin::testing {
 
 // Destroys every window, class, timer, queued message and icon, clears the
-// call log, the beeps and the command line, and puts the clock back to
-// the fixed test time 2026-12-18 14:30:20.000. Call before each program test.
+// beeps and the command line, starts the call log afresh, and puts the
+// clock back to the fixed test time 2026-12-18 14:30:20.000. Call before
+// each program test.
 void Reset();
 
 // --- Clock -------------------------------------------------------------
@@ -46,7 +50,8 @@ int QuitExitCode();
 void TypeText(std::string_view cp1252Text);
 // A key press without a character of its own or with modifiers: Delete,
 // arrows, Home, End, Shift+Insert, Ctrl+V, Tab, Enter, Esc, Alt+F4.
-enum Modifier : unsigned { NoModifier = 0, Shift = 1, Control = 2, Alt = 4 };
+using Modifier = KeyModifier;
+using enum KeyModifier;
 void PressKey(int virtualKey, unsigned modifiers = NoModifier);
 // A left click on a button control.
 void ClickButton(HWND button);
@@ -89,21 +94,10 @@ struct Selection {
 };
 Selection EditSelection(HWND edit);
 
-struct TimerInfo {
-    HWND Window = nullptr;
-    UINT_PTR Id = 0;
-    UINT IntervalMs = 0;
-    std::int64_t MsUntilDue = 0;
-};
+using TimerInfo = TimerSnapshot;
 std::vector<TimerInfo> Timers();
 
-struct TrayIconInfo {
-    HWND Window = nullptr;
-    UINT Id = 0;
-    UINT CallbackMessage = 0;
-    HICON Icon = nullptr;
-    std::string Tip;  // Windows-1252
-};
+using TrayIconInfo = NotifyIconRecord;
 std::vector<TrayIconInfo> TrayIcons();
 // The shell that holds the icons: while it is not running every icon
 // operation fails; stopping it loses every icon, as a shell that ends does.
@@ -113,7 +107,8 @@ void SetShellRunning(bool running);
 int BeepCount();
 
 // --- Call log ---------------------------------------------------------------
-// One line per platform operation the program made, in order:
+// Kept only in tests, from Reset on (or StartCallLog); stopped by
+// StopCallLog. One line per platform operation the program made, in order:
 //   "GetLocalTime"
 //   "ShowWindow WndClass 0"           window, command
 //   "SetTimer WndClass 2 300000"      window, id, interval as passed
@@ -134,6 +129,8 @@ int BeepCount();
 // Windows appear as their class (top-level) or class#id (child).
 const std::vector<std::string>& CallLog();
 void ClearCallLog();
+void StartCallLog();
+void StopCallLog();
 
 // --- Sound -------------------------------------------------------------
 // Runs once each time the sound output has opened its device and is about

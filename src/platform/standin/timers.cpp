@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "clock.h"
 #include "message_queue.h"
 #include "window_registry.h"
@@ -67,8 +67,8 @@ bool IsTimerCallback(HWND window, UINT_PTR id, LPARAM callback) {
     return t != nullptr && t->Callback != nullptr && reinterpret_cast<LPARAM>(t->Callback) == callback;
 }
 
-std::vector<testing::TimerInfo> TimerList() {
-    std::vector<testing::TimerInfo> out;
+std::vector<TimerSnapshot> TimerList() {
+    std::vector<TimerSnapshot> out;
     const std::int64_t now = MonotonicUs();
     for (const auto& t : State().Timers) out.push_back({t.Window, t.Id, t.Interval, (t.DueUs - now) / 1000});
     return out;

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "window_registry.h"
 
 namespace standin {

@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "window_registry.h"
 
 namespace standin {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "call_log.h"
+#include "call_hook.h"
 #include "controls.h"
 #include "frame_window.h"
 #include "input_router.h"

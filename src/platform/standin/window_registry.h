@@ -63,6 +63,10 @@ std::string TextOfMessage(LPARAM text);
 // The text a window shows, Windows-1252, whichever control keeps it.
 std::string WindowTextOf(HWND window);
 
+// How a window appears in the call log: the class name of a top-level
+// window ("WndClass"), the class and id of a child ("EDIT#1"), "0" for none.
+std::string WindowLogName(HWND window);
+
 // Every window and every class the program registered go; the
 // predefined control classes stay.
 void DestroyAllWindows();
