@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 
@@ -124,6 +125,19 @@ protected:
                 break;
         }
         return handled;
+    }
+
+    // The manager's frame can become known after the last move or resize
+    // the toolkit reports (the manager framing the window late, one that
+    // takes over): look again after each report on the window's place in
+    // the tree or on its properties, once the toolkit has read it.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override {
+        if (eventType == "xcb_generic_event_t") {
+            const auto type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F;
+            if (type == XCB_PROPERTY_NOTIFY || type == XCB_REPARENT_NOTIFY || type == XCB_CONFIGURE_NOTIFY)
+                QTimer::singleShot(0, this, [this] { FitToFrame(); });
+        }
+        return QWidget::nativeEvent(eventType, message, result);
     }
 
     // The close box and the window manager's close request: the program
