@@ -1,8 +1,9 @@
 #!/bin/bash
 # The main window with a window manager that starts together with the
 # program, and one that is replaced while the window is shown, while it is
-# hidden, and just as it is shown again: each time the window ends up on
-# the screen, framed, 180 x 120 outside, centred and kept above.
+# hidden, and that starts, takes over or restarts just as the window is
+# shown again: each time the window ends up on the screen, framed,
+# 180 x 120 outside, centred and kept above.
 #   window_manager.sh <tockmar> <source dir> [starts]
 TOCKMAR=$1 SOURCE_DIR=$2 STARTS=${3:-5}
 source "$(dirname "$0")/lib.sh"
@@ -90,25 +91,34 @@ replace_wm
 show_by_icon "hidden, replaced"
 on_screen "hidden, replaced, shown" "$MAIN"
 
-# --- Shown again just as a manager starts or takes over -------------------
+# --- Shown again just as a manager starts, takes over or restarts ---------
 # The click as soon as the new manager has claimed the screen: the window
 # is shown while that manager may still be setting up.
-for round in 1 2 3 4; do
+for round in 1 2 3 4 5 6; do
     old=
     click_icon "round $round"
     wait_for 10 withdrawn || fail "round $round: a click on the icon did not hide the window
 $(seen "$MAIN")"
     wait_for 10 icon_shown || fail "round $round: the icon's window is not on the screen"
     geometry "$ICON"
-    if ((round % 2)); then
-        how="a manager starts"
-        stop "$WM"
-        launch_wm
-    else
-        how="a manager takes over"
-        old=$(wm_check_window)
-        launch_wm --replace
-    fi
+    case $((round % 3)) in
+        1)
+            how="a manager starts"
+            stop "$WM"
+            launch_wm
+            ;;
+        2)
+            how="a manager takes over"
+            old=$(wm_check_window)
+            launch_wm --replace
+            ;;
+        0)
+            # It starts again as the same client, with the same window to
+            # name it: the click comes while it restarts.
+            how="the manager restarts"
+            timed openbox --restart
+            ;;
+    esac
     # It claims the screen before it looks at the windows already there.
     wait_for 30 wm_other_than "${old:-}" || fail "round $round: openbox did not start"
     show_by_icon "shown as $how, round $round" $((X + W / 2)) $((Y + H / 2))
