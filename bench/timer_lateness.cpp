@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "standin/platform_start.h"
-#include "standin/win32.h"
+#include "win32.h"
 
 namespace {
 

@@ -12,7 +12,6 @@ add_executable(sound_tests
 )
 target_link_libraries(sound_tests PRIVATE
   tockmar_test_main tockmar_warnings PkgConfig::SOUND_TEST_SNDFILE PkgConfig::SOUND_TEST_ALSA)
-target_include_directories(sound_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform)
 target_compile_definitions(sound_tests PRIVATE TOCKMAR_CHIME_FILE="${PROJECT_SOURCE_DIR}/src/resources/klang.wav")
 
 # A device that one program at a time can have open, as a sound card's own

@@ -24,7 +24,7 @@
 
 #include "sound_device.h"
 #include "standin/sound_output.h"
-#include "standin/win32.h"
+#include "win32.h"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@
 #include "sound_device.h"
 #include "standin/sound_output.h"
 #include "standin/testing.h"
-#include "standin/win32.h"
+#include "win32.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "standin/platform_start.h"
 #include "standin/testing.h"
-#include "standin/win32.h"
+#include "win32.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "standin/platform_start.h"
-#include "standin/win32.h"
+#include "win32.h"
 
 namespace {
 

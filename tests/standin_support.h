@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "standin/testing.h"
-#include "standin/win32.h"
+#include "win32.h"
 
 namespace seam = standin::testing;
 

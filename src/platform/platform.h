@@ -25,5 +25,5 @@ inline BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {
     return Shell_NotifyIconA(message, reinterpret_cast<PNOTIFYICONDATAA>(data));
 }
 #else
-#include "standin/win32.h"
+#include <win32.h>
 #endif

@@ -375,6 +375,10 @@ DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
 // Shell (shell32)
 BOOL WINAPI Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
 
+// The program's entry, which the stand-in's main calls as the platform's
+// start-up code does.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+
 // Multimedia (winmm)
 MCIERROR WINAPI mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR param);
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags);

@@ -1,0 +1,31 @@
+# The stand-in's windowing core: windows, messages, controls, keyboard,
+# notification icons and clocks.
+set(STANDIN_CORE_SOURCES
+  window_registry.cpp
+  frame_window.cpp
+  accessibility.cpp
+  window_activation.cpp
+  window_painting.cpp
+  message_queue.cpp
+  timers.cpp
+  clock.cpp
+  keyboard.cpp
+  input_router.cpp
+  edit_control.cpp
+  button_control.cpp
+  static_control.cpp
+  control_font.cpp
+  gdi.cpp
+  icon_image.cpp
+  notify_icon.cpp
+  tray_fallback_window.cpp
+  tray_host_watcher.cpp
+  power_events.cpp
+  status_notifier_item.cpp
+  screen_selection.cpp
+  window_manager_watch.cpp
+  classic_look.cpp
+  kernel.cpp
+  resource_loading.cpp
+  platform_start.cpp
+)
