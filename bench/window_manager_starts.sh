@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program again and again as a minimal X session does: each time
 # a fresh X server, then the window manager and the program at the same
-# moment. Counts the starts whose window came up framed, 180 x 120 outside,
-# centred and kept above; every start must.
+# moment. Counts the starts whose window came up framed, the program's size
+# outside, centred and kept above; every start must.
 #
 #   bench/window_manager_starts.sh [TOCKMAR] [STARTS]   (default: build/linux/src/tockmar, 20)
 set -euo pipefail

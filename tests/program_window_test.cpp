@@ -10,14 +10,14 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST_F(ProgramTest, StartsReadyForFiveMinutes) {
-    EXPECT_EQ(seam::FindTopLevelWindow("WndClass", "Tockmar"), Program.MainWindow);
+    EXPECT_EQ(seam::FindTopLevelWindow(MainWindowClassName, MainWindowCaption), Program.MainWindow);
     const seam::WindowInfo main = seam::DescribeWindow(Program.MainWindow);
     EXPECT_EQ(main.Style, 0x10C80000u);
     EXPECT_TRUE(main.ExStyle & WS_EX_TOPMOST);
     EXPECT_TRUE(main.TopMost);
     EXPECT_TRUE(main.Visible);
-    EXPECT_EQ(main.Width, 180);
-    EXPECT_EQ(main.Height, 120);
+    EXPECT_EQ(main.Width, MainWindowWidth);
+    EXPECT_EQ(main.Height, MainWindowHeight);
 
     struct Control {
         HWND Window;
@@ -27,10 +27,11 @@ TEST_F(ProgramTest, StartsReadyForFiveMinutes) {
         int Id, X, Y, Width, Height;
     };
     const Control expected[] = {
-        {Program.InputField, "EDIT", "5", 0x50000100, WS_EX_CLIENTEDGE, 1, 10, 15, 60, 20},
-        {Program.StartButton, "BUTTON", "&Start", 0x50000000, WS_EX_CLIENTEDGE, 3, 100, 15, 50, 20},
-        {Program.StatusLabel, "STATIC", "", 0x50000001, 0, 1, 10, 45, 150, 30},
-        {Program.RemainingLabel, "STATIC", "", 0x50000001, 0, 2, 10, 70, 150, 30},
+        {Program.InputField, "EDIT", "5", 0x50000100, WS_EX_CLIENTEDGE, InputFieldId, 10, 15, 60, 20},
+        {Program.StartButton, "BUTTON", "&Start", 0x50000000, WS_EX_CLIENTEDGE, StartButtonId, 100, 15, 50, 20},
+        // Id 1, the field's, on purpose (see contract.h).
+        {Program.StatusLabel, "STATIC", "", 0x50000001, 0, StatusLabelId, 10, 45, 150, 30},
+        {Program.RemainingLabel, "STATIC", "", 0x50000001, 0, RemainingLabelId, 10, 70, 150, 30},
     };
     const std::vector<HWND> children = seam::ChildWindows(Program.MainWindow);
     ASSERT_EQ(children.size(), std::size(expected));
@@ -78,7 +79,7 @@ TEST_F(ProgramTest, ClassAndIconRecordsCarryTheirValues) {
     EXPECT_NE(windowClass.hIcon, nullptr);
     EXPECT_NE(windowClass.hCursor, nullptr);
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(windowClass.hbrBackground), 12u);
-    EXPECT_STREQ(windowClass.lpszClassName, "WndClass");
+    EXPECT_STREQ(windowClass.lpszClassName, MainWindowClassName);
 
     const NOTIFYICONDATAA& icon = Program.TrayIconRecord;
     EXPECT_EQ(icon.cbSize, 88u);
@@ -116,7 +117,7 @@ TEST_F(ProgramTest, AcceptedStartArmsAddsIconHidesAndSaysSo) {
     EXPECT_EQ(Program.DurationMs, 300000);
     ASSERT_EQ(seam::Timers().size(), 1u);
     EXPECT_EQ(seam::Timers()[0].Window, Program.MainWindow);
-    EXPECT_EQ(seam::Timers()[0].Id, 2u);
+    EXPECT_EQ(seam::Timers()[0].Id, CountdownTimerId);
     EXPECT_EQ(seam::Timers()[0].IntervalMs, 300000u);
     ExpectCountdownIcon();
     EXPECT_EQ(Text(Program.StatusLabel), "Tockmar l\xE4uft");
@@ -131,8 +132,8 @@ TEST_F(ProgramTest, StartButtonStartsAsEnterDoes) {
 }
 
 TEST_F(ProgramTest, OtherCommandsAndIconMessagesDoNothing) {
-    SendMessageA(Program.MainWindow, WM_COMMAND, MAKEWPARAM(3, 1), 0);
-    SendMessageA(Program.MainWindow, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+    SendMessageA(Program.MainWindow, WM_COMMAND, MAKEWPARAM(StartButtonId, 1), 0);
+    SendMessageA(Program.MainWindow, WM_COMMAND, MAKEWPARAM(InputFieldId, BN_CLICKED), 0);
     EXPECT_FALSE(Program.CountdownRunning);
     EXPECT_TRUE(seam::Timers().empty());
 
@@ -254,6 +255,7 @@ TEST_F(ProgramTest, EditingWhileTheTimeIsShownOffersANewStart) {
     ASSERT_EQ(Text(Program.StartButton), "weiter");
     Type("7");
     EXPECT_FALSE(Program.CountdownRunning);
+    // No ampersand after an edit, unlike "&Start" elsewhere: on purpose.
     EXPECT_EQ(Text(Program.StartButton), "Start");
     EXPECT_EQ(Text(Program.StatusLabel), "");
     EXPECT_EQ(Text(Program.RemainingLabel), "");
@@ -283,7 +285,7 @@ TEST_F(ProgramTest, EscAndTheCloseBoxEndTheProgramWithExitCodeZero) {
     seam::CloseWindowFromFrame(Program.MainWindow);
     EXPECT_THAT(CallsSinceClear(), ElementsAre("Shell_NotifyIconA 2 0 1", "PostQuitMessage 0"));
     // Closing does not destroy the window; the loop ends it all.
-    EXPECT_EQ(seam::FindTopLevelWindow("WndClass", "Tockmar"), Program.MainWindow);
+    EXPECT_EQ(seam::FindTopLevelWindow(MainWindowClassName, MainWindowCaption), Program.MainWindow);
     EXPECT_EQ(RunMessageLoop(), 0);
 }
 

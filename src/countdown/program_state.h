@@ -3,11 +3,8 @@
 
 #include <cstdint>
 
+#include "countdown/contract.h"
 #include "platform.h"
-
-constexpr UINT_PTR CountdownTimerId = 2;
-constexpr UINT TrayIconId = 1;
-constexpr UINT TrayCallbackMessage = WM_USER + 10;
 
 struct ProgramState {
     HWND MainWindow = nullptr;
@@ -50,7 +47,7 @@ struct ProgramState {
         // A small value is a system colour index plus one: COLOR_INACTIVEBORDER.
         reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_INACTIVEBORDER + 1)),
         nullptr,
-        "WndClass",
+        MainWindowClassName,
         nullptr,
     };
 };

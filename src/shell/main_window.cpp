@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int WindowWidth = 180;
-constexpr int WindowHeight = 120;
-constexpr WORD StartButtonId = 3;
 constexpr DWORD ControlStyle = WS_CHILD | WS_VISIBLE;
 
 HWND CreateControl(HWND parent, DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width,
@@ -20,8 +17,8 @@ HWND CreateControl(HWND parent, DWORD exStyle, LPCSTR className, LPCSTR text, DW
 void CentreOnScreen(HWND window) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    MoveWindow(window, screenWidth / 2 - WindowWidth / 2, screenHeight / 2 - WindowHeight / 2, WindowWidth,
-               WindowHeight, -1);
+    MoveWindow(window, screenWidth / 2 - MainWindowWidth / 2, screenHeight / 2 - MainWindowHeight / 2, MainWindowWidth,
+               MainWindowHeight, -1);
 }
 
 void GiveStatusLabelItsFont() {
@@ -43,14 +40,14 @@ void TakeSoundFileFromCommandLine() {
 LRESULT OnCreate(HWND hwnd) {
     CentreOnScreen(hwnd);
     Program.InputField =
-        CreateControl(hwnd, WS_EX_CLIENTEDGE, "EDIT", "5", ControlStyle | ES_NOHIDESEL, 10, 15, 60, 20, 1);
+        CreateControl(hwnd, WS_EX_CLIENTEDGE, "EDIT", "5", ControlStyle | ES_NOHIDESEL, 10, 15, 60, 20, InputFieldId);
     SetFocus(Program.InputField);
     // Past the end of "5", so the first key typed replaces it.
     SendMessageA(Program.InputField, EM_SETSEL, 0, 10);
     Program.StartButton =
         CreateControl(hwnd, WS_EX_CLIENTEDGE, "BUTTON", "&Start", ControlStyle | BS_PUSHBUTTON, 100, 15, 50, 20, StartButtonId);
-    Program.StatusLabel = CreateControl(hwnd, 0, "STATIC", "", ControlStyle | SS_CENTER, 10, 45, 150, 30, 1);
-    Program.RemainingLabel = CreateControl(hwnd, 0, "STATIC", "", ControlStyle | SS_CENTER, 10, 70, 150, 30, 2);
+    Program.StatusLabel = CreateControl(hwnd, 0, "STATIC", "", ControlStyle | SS_CENTER, 10, 45, 150, 30, StatusLabelId);
+    Program.RemainingLabel = CreateControl(hwnd, 0, "STATIC", "", ControlStyle | SS_CENTER, 10, 70, 150, 30, RemainingLabelId);
     GiveStatusLabelItsFont();
     TakeSoundFileFromCommandLine();
     Program.PreviousInputProc = reinterpret_cast<WNDPROC>(

@@ -11,7 +11,7 @@ const char TrayTip[64] = "Tockmar l\xE4uft";
 void CompleteMainWindowClass(HINSTANCE instance) {
     Program.MainWindowClass.lpfnWndProc = MainWindowProc;
     Program.MainWindowClass.hInstance = instance;
-    Program.MainWindowClass.hIcon = LoadIconA(instance, "tock32");
+    Program.MainWindowClass.hIcon = LoadIconA(instance, IconResourceName);
     Program.MainWindowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
 }
 
@@ -20,7 +20,7 @@ void FillTrayIconRecord(HINSTANCE instance) {
     Program.TrayIconRecord.uID = TrayIconId;
     Program.TrayIconRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     Program.TrayIconRecord.uCallbackMessage = TrayCallbackMessage;
-    Program.TrayIconRecord.hIcon = LoadIconA(instance, "tock32");
+    Program.TrayIconRecord.hIcon = LoadIconA(instance, IconResourceName);
     std::memcpy(Program.TrayIconRecord.szTip, TrayTip, sizeof TrayTip);
 }
 
@@ -32,8 +32,9 @@ bool StartUp() {
     FillTrayIconRecord(instance);
     Program.TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (RegisterClassExA(&Program.MainWindowClass) == 0) return false;
-    Program.MainWindow = CreateWindowExA(WS_EX_TOPMOST, "WndClass", "Tockmar", WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, 180, 120, nullptr, nullptr, instance, nullptr);
+    Program.MainWindow = CreateWindowExA(WS_EX_TOPMOST, MainWindowClassName, MainWindowCaption,
+                                         WS_VISIBLE | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
+                                         MainWindowWidth, MainWindowHeight, nullptr, nullptr, instance, nullptr);
     return Program.MainWindow != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "sound/chime.h"
 
+#include "countdown/contract.h"
 #include "platform.h"
 
 namespace {
@@ -24,7 +25,7 @@ void PlaySoundFile(const char* soundFile) {
 // Without it the alarm goes on in silence.
 void PlayBuiltInChime() {
     const HMODULE module = GetModuleHandleA(nullptr);
-    const HRSRC resource = FindResourceA(module, "klang", "SOUND");
+    const HRSRC resource = FindResourceA(module, ChimeResourceName, "SOUND");
     if (resource == nullptr) {
         return;
     }

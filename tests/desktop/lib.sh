@@ -36,6 +36,7 @@ stop_all() {
 trap stop_all EXIT
 
 source "$SOURCE_DIR/tests/support/seen.sh"
+source "$SOURCE_DIR/tests/support/contract.sh"
 BEGAN=$EPOCHREALTIME
 
 # Each step, as it ends, with how long it took: the output of a test that
@@ -310,10 +311,10 @@ outer_geometry() {
     OUTER_X=$((X - left)) OUTER_Y=$((Y - top)) OUTER_W=$((W + left + right)) OUTER_H=$((H + top + bottom))
 }
 
-# Framed, 180 x 120 outside and centred on the screen.
+# Framed, the program's size outside and centred on the screen.
 placed_as_asked() {
     outer_geometry "$1" &&
-        [ "$OUTER_W x $OUTER_H" = "180 x 120" ] &&
-        [ "$OUTER_X,$OUTER_Y" = "$((SCREEN_WIDTH / 2 - 90)),$((SCREEN_HEIGHT / 2 - 60))" ]
+        [ "$OUTER_W x $OUTER_H" = "$MAIN_WINDOW_WIDTH x $MAIN_WINDOW_HEIGHT" ] &&
+        [ "$OUTER_X,$OUTER_Y" = "$(((SCREEN_WIDTH - MAIN_WINDOW_WIDTH) / 2)),$(((SCREEN_HEIGHT - MAIN_WINDOW_HEIGHT) / 2))" ]
 }
 kept_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }

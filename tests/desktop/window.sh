@@ -37,8 +37,10 @@ read -r left right top bottom < <(frame_extents "$MAIN")
 geometry "$MAIN"
 outer_w=$((W + left + right)) outer_h=$((H + top + bottom))
 outer_x=$((X - left)) outer_y=$((Y - top))
-[ "$outer_w x $outer_h" = "180 x 120" ] || fail "outer size $outer_w x $outer_h (frame $left $right $top $bottom)"
-[ "$outer_x,$outer_y" = "$((SCREEN_WIDTH / 2 - 90)),$((SCREEN_HEIGHT / 2 - 60))" ] || fail "outer corner at $outer_x,$outer_y"
+[ "$outer_w x $outer_h" = "$MAIN_WINDOW_WIDTH x $MAIN_WINDOW_HEIGHT" ] ||
+    fail "outer size $outer_w x $outer_h (frame $left $right $top $bottom)"
+[ "$outer_x,$outer_y" = "$(((SCREEN_WIDTH - MAIN_WINDOW_WIDTH) / 2)),$(((SCREEN_HEIGHT - MAIN_WINDOW_HEIGHT) / 2))" ] ||
+    fail "outer corner at $outer_x,$outer_y"
 hints=$(xprop -id "$MAIN" WM_NORMAL_HINTS)
 grep -q "minimum size: $W by $H" <<<"$hints" && grep -q "maximum size: $W by $H" <<<"$hints" ||
     fail "resizable: $hints"

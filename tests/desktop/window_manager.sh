@@ -3,7 +3,7 @@
 # program, and one that is replaced while the window is shown, while it is
 # hidden, and that starts, takes over or restarts just as the window is
 # shown again: each time the window ends up on the screen, framed,
-# 180 x 120 outside, centred and kept above.
+# the program's size outside, centred and kept above.
 #   window_manager.sh <tockmar> <source dir> [starts]
 TOCKMAR=$1 SOURCE_DIR=$2 STARTS=${3:-5}
 source "$(dirname "$0")/lib.sh"

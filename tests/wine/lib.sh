@@ -22,6 +22,7 @@ PROGRAM_PID=
 SCENARIO_FAILED=1
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/seen.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/contract.sh"
 SCENARIO_BEGAN=$EPOCHREALTIME
 
 # Each line with the time into the scenario, so that the log shows how long

@@ -18,11 +18,11 @@ expect_resource '#14' tock32 20
 
 start_program
 
-# The window: class, caption, top-most, style, 180 x 120 at the centre.
-expect window.class=WndClass window.caption=Tockmar window.topmost=1 window.visible=1 \
+# The window: class, caption, top-most, style, its size at the centre.
+expect "window.class=$MAIN_WINDOW_CLASS" window.caption=Tockmar window.topmost=1 window.visible=1 \
   window.style.asked=0x10C80000 \
   "screen=0,0,$SCREEN_WIDTH,$SCREEN_HEIGHT" \
-  "window.rect=$((SCREEN_WIDTH / 2 - 90)),$((SCREEN_HEIGHT / 2 - 60)),180,120"
+  "window.rect=$(((SCREEN_WIDTH - MAIN_WINDOW_WIDTH) / 2)),$(((SCREEN_HEIGHT - MAIN_WINDOW_HEIGHT) / 2)),$MAIN_WINDOW_WIDTH,$MAIN_WINDOW_HEIGHT"
 
 # The four controls in the order they were made, each where it belongs.
 expect "children=Edit:1 Button:3 Static:1 Static:2" \

@@ -5,8 +5,7 @@
 //
 // Every reading is printed as key=value lines, texts with bytes outside
 // printable ASCII written as \xHH, so that scripts compare plain ASCII.
-#include <windows.h>
-#include <shellapi.h>
+#include "countdown/contract.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -20,8 +19,6 @@
 
 namespace {
 
-constexpr UINT TrayCallbackMessage = WM_USER + 10;
-constexpr WPARAM TrayIconId = 1;
 // A program busy playing its chime answers nothing; readings give up soon.
 constexpr UINT ReplyTimeoutMs = 300;
 constexpr DWORD PollIntervalMs = 50;
@@ -36,10 +33,10 @@ struct ControlKind {
 
 // The four controls, named by what they are for.
 constexpr ControlKind ControlKinds[] = {
-    {"edit", "Edit", 1},
-    {"button", "Button", 3},
-    {"status", "Static", 1},
-    {"remaining", "Static", 2},
+    {"edit", "Edit", InputFieldId},
+    {"button", "Button", StartButtonId},
+    {"status", "Static", StatusLabelId},
+    {"remaining", "Static", RemainingLabelId},
 };
 
 std::string Escaped(const char* text) {
@@ -69,7 +66,7 @@ std::string Rect(int x, int y, int width, int height) {
     return text;
 }
 
-HWND FindMainWindow() { return FindWindowA("WndClass", "Tockmar"); }
+HWND FindMainWindow() { return FindWindowA(MainWindowClassName, MainWindowCaption); }
 
 // The text through the window's own WM_GETTEXT; "<busy>" while the program
 // does not answer.
@@ -205,16 +202,21 @@ int Fail(const char* message) {
     return 1;
 }
 
+int NoMainWindow() {
+    std::printf("error: no window of class %s captioned %s\n", MainWindowClassName, MainWindowCaption);
+    return 1;
+}
+
 // find TIMEOUT_MS: waits until the main window exists.
 int FindCommand(DWORD timeoutMs) {
-    if (WaitForMainWindow(timeoutMs) == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+    if (WaitForMainWindow(timeoutMs) == nullptr) return NoMainWindow();
     std::printf("window=found\n");
     return 0;
 }
 
 int StateCommand() {
     HWND window = FindMainWindow();
-    if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+    if (window == nullptr) return NoMainWindow();
     Print(ReadState(window));
     return 0;
 }
@@ -242,7 +244,7 @@ int ExpectCommand(DWORD timeoutMs, int count, char** expectations) {
         if (mismatches.empty()) return 0;
         if (GetTickCount() - start >= timeoutMs) {
             for (const std::string& mismatch : mismatches) std::printf("mismatch %s\n", mismatch.c_str());
-            if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+            if (window == nullptr) return NoMainWindow();
             Print(state);
             return 1;
         }
@@ -254,7 +256,7 @@ int ExpectCommand(DWORD timeoutMs, int count, char** expectations) {
 // in this order.
 int TrayCommand(int count, char** mouseMessages) {
     HWND window = FindMainWindow();
-    if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+    if (window == nullptr) return NoMainWindow();
     for (int i = 0; i < count; ++i) {
         PostMessageA(window, TrayCallbackMessage, TrayIconId, static_cast<LPARAM>(Number(mouseMessages[i])));
     }
@@ -264,7 +266,7 @@ int TrayCommand(int count, char** mouseMessages) {
 // close: what the close box sends.
 int CloseCommand() {
     HWND window = FindMainWindow();
-    if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+    if (window == nullptr) return NoMainWindow();
     PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
 }
@@ -278,7 +280,7 @@ int ShellCommand(const std::string& action) {
         return PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0) ? 0 : Fail("no broadcast");
     }
     HWND window = FindMainWindow();
-    if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+    if (window == nullptr) return NoMainWindow();
     NOTIFYICONDATAA icon{};
     icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
     icon.hWnd = window;
@@ -292,7 +294,7 @@ int ShellCommand(const std::string& action) {
 // from sleep, in this order; prints the program's answer to each.
 int ResumeCommand() {
     HWND window = FindMainWindow();
-    if (window == nullptr) return Fail("no window of class WndClass captioned Tockmar");
+    if (window == nullptr) return NoMainWindow();
     for (const WPARAM event : {WPARAM{PBT_APMRESUMEAUTOMATIC}, WPARAM{PBT_APMRESUMESUSPEND}}) {
         DWORD_PTR answer = 0;
         if (SendMessageTimeoutA(window, WM_POWERBROADCAST, event, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 10000,
