@@ -8,6 +8,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// Shown twice and the timer killed twice, on purpose (see alarm.cpp).
 const std::vector<std::string> AlarmSequence = {
     "ShowWindow WndClass 1",          "KillTimer WndClass 2",    "ShowWindow WndClass 9",
     "KillTimer WndClass 2",           "SetText BUTTON#3 &Start", "SetText STATIC#2 ",

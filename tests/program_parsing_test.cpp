@@ -50,6 +50,7 @@ TEST(CountdownLength, MinutesAndClockTimesAtTheSameMoment) {
     const SYSTEMTIME now = ClockAt(14, 30, 20);
     // Longer than any field text, as a caller other than the field may pass.
     const std::string longHour = std::string(600, '0') + "15:00";
+    // "24:60" and the '$' of "$1E" are accepted on purpose (see field_text.cpp).
     const StartCase cases[] = {
         {"5", true, 300000},          {"0", true, 0},                {"007", true, 420000},
         {"90", true, 5400000},        {"35791", true, 2147460000},   {"000000000", true, 0},

@@ -1,6 +1,10 @@
 #include "countdown/countdown.h"
 #include "sound/chime.h"
 
+// Shown, then restored, and the timer killed here and again in
+// FinishCountdown: the sequence the shell and the tests have always seen.
+// The second of each does no harm (killing a dead timer just fails), so
+// leave it.
 void HandleCountdownTimer(HWND window) {
     ShowWindow(window, SW_SHOWNORMAL);
     Program.WindowShown = true;

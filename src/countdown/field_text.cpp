@@ -11,6 +11,8 @@ constexpr std::int32_t MsPerSecond = 1000;
 constexpr std::int32_t MsPerDay = 86400000;
 // The longest count of minutes whose length still fits 32 bits.
 constexpr std::int32_t LongestMinutes = 35791;
+// Inclusive on purpose: "24:00" and "24:60" have always been taken, the
+// latter as 01:00 tomorrow. Narrowing them would refuse a time that worked.
 constexpr std::int32_t LargestHour = 24;
 constexpr std::int32_t LargestMinute = 60;
 
@@ -54,6 +56,8 @@ WholeNumber DecimalNumber(const char* text, const char* end) {
 
 WholeNumber WholeNumberIn(const char* text, const char* end) {
     while (text != end && *text == ' ') ++text;
+    // '$' marks a hexadecimal number: "$1E" is 30 minutes. Odd in a kitchen
+    // timer, but it has always been taken; keep it.
     if (text != end && *text == '$') return HexNumber(text + 1, end);
     return DecimalNumber(text, end);
 }

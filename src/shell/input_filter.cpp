@@ -14,6 +14,8 @@ bool IsEditingKey(BYTE code) { return code == BackspaceKey || code == '.' || cod
 void OnEditingKey(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (Program.CountdownRunning) {
         Program.CountdownRunning = false;
+        // "Start" without the ampersand of "&Start": after an edit no letter
+        // is marked. Both texts have always been shown; do not unify them.
         SetControlText(Program.StartButton, "Start");
         SetControlText(Program.StatusLabel, "");
         SetControlText(Program.RemainingLabel, "");
