@@ -31,6 +31,8 @@ wait_for 10 main_window_hidden || fail "window not hidden when the countdown sta
 wait_for 10 icon_shown || fail "no icon ($MODE)"
 other_way_unused || fail "the icon is shown both ways"
 
+# Only that a real click reaches the program; what it shows is the
+# program's own test.
 click_window "$(icon_shown | head -1)"
 wait_for 10 main_window_shown || fail "a click on the icon did not show the window"
 # And the next click hides it again.

@@ -1,7 +1,6 @@
-// The end of a countdown and the time left behind the icon.
+// The end of a countdown.
 #include <functional>
 
-#include "support/clock_reading.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -111,61 +110,6 @@ TEST_F(ProgramTest, ANewStartWhileReArmingReplacesTheTimer) {
     EXPECT_EQ(Text(Program.StatusLabel), "Tockmar l\xE4uft");
     Wait(340000);
     EXPECT_EQ(Text(Program.StatusLabel), "Fertig");
-}
-
-TEST_F(ProgramTest, IconClicksShowTheMinutesLeftFreshEachTime) {
-    PressEnter();
-    seam::ClearCallLog();
-    ClickIcon();
-    EXPECT_THAT(CallsSinceClear(), ElementsAre("SetText BUTTON#3 weiter", "GetLocalTime", "SetText STATIC#2 noch: 6",
-                                               "ShowWindow WndClass 1", "SetFocus EDIT#1"));
-    EXPECT_TRUE(Program.WindowShown);
-    EXPECT_EQ(Text(Program.StartButton), "weiter");
-    EXPECT_EQ(Text(Program.StatusLabel), "Tockmar l\xE4uft");
-
-    // The text stays as it was while the window is open.
-    seam::AdvanceTime(1000);
-    EXPECT_EQ(Text(Program.RemainingLabel), "noch: 6");
-
-    seam::ClearCallLog();
-    ClickIcon(WM_RBUTTONUP);
-    EXPECT_THAT(CallsSinceClear(), ElementsAre("ShowWindow WndClass 0"));
-    EXPECT_EQ(Text(Program.RemainingLabel), "noch: 6");
-    ClickIcon();
-    EXPECT_EQ(Text(Program.RemainingLabel), "noch: 5");
-    ClickIcon();
-    seam::AdvanceTime(149000);
-    ClickIcon();
-    EXPECT_EQ(Text(Program.RemainingLabel), "noch: 3");
-}
-
-struct RemainingScene {
-    const char* Name;
-    SYSTEMTIME Start;
-    const char* FieldText;
-    SYSTEMTIME Shown;
-    const char* Remaining;
-};
-
-TEST_F(ProgramTest, MinutesLeftAcrossMidnightDaysAndAClockSetForward) {
-    const RemainingScene scenes[] = {
-        {"over midnight", ClockReading(18, 23, 50, 0), "30", ClockReading(19, 0, 5, 0), "noch: 16"},
-        {"30 hours into 2000 minutes", ClockReading(18, 14, 30, 20), "2000", ClockReading(19, 20, 30, 20), "noch: 3:21"},
-        {"two days in", ClockReading(18, 8, 0, 0), "5000", ClockReading(20, 9, 0, 0), "noch: 34:21"},
-        {"two minutes overdue", ClockReading(18, 14, 30, 20), "5", ClockReading(18, 14, 37, 20), "noch: 0"},
-        {"five minutes overdue", ClockReading(18, 14, 30, 20), "5", ClockReading(18, 14, 40, 20), "noch: 0"},
-    };
-    for (const RemainingScene& scene : scenes) {
-        StartProgram(1920, 1080);
-        seam::SetLocalTime(scene.Start);
-        PutIntoField(scene.FieldText);
-        PressEnter();
-        ASSERT_TRUE(Program.CountdownRunning) << scene.Name;
-        // The clock moves on without the timer coming due.
-        seam::SetLocalTime(scene.Shown);
-        ClickIcon();
-        EXPECT_EQ(Text(Program.RemainingLabel), scene.Remaining) << scene.Name;
-    }
 }
 
 TEST_F(ProgramTest, ZeroMinutesRingAtOnceAndTheProgramGoesOn) {

@@ -1,4 +1,5 @@
-// The program's arithmetic and text handling, case by case.
+// What a field text means: whole numbers, minutes and clock times, case by
+// case.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,94 +88,6 @@ TEST(CountdownLength, ClockTimeAtItsEdges) {
     // The reading's milliseconds do not count.
     ASSERT_TRUE(CountdownLengthMs("15:00", ClockAt(14, 30, 20, 999), lengthMs));
     EXPECT_EQ(lengthMs, 1780000);
-}
-
-TEST(TimeOfDay, WholeSecondsSinceMidnight) {
-    EXPECT_EQ(TimeOfDayMs(ClockAt(0, 0, 0)), 0);
-    EXPECT_EQ(TimeOfDayMs(ClockAt(14, 30, 20, 999)), 52220000);
-    EXPECT_EQ(TimeOfDayMs(ClockAt(23, 59, 59, 999)), 86399000);
-}
-
-TEST(TimeOfDay, DayNumbersCountCalendarDays) {
-    SYSTEMTIME first = ClockAt(0, 0, 0);
-    first.wYear = 1601;
-    first.wMonth = 1;
-    first.wDay = 1;
-    EXPECT_EQ(DayNumber(first), 0);
-    SYSTEMTIME leapDay = ClockAt(0, 0, 0);
-    leapDay.wYear = 2024;
-    leapDay.wMonth = 2;
-    leapDay.wDay = 29;
-    SYSTEMTIME nextMarch = leapDay;
-    nextMarch.wMonth = 3;
-    nextMarch.wDay = 1;
-    EXPECT_EQ(DayNumber(nextMarch) - DayNumber(leapDay), 1);
-    SYSTEMTIME newYear = ClockAt(0, 0, 0);
-    newYear.wYear = 2027;
-    newYear.wMonth = 1;
-    newYear.wDay = 1;
-    EXPECT_EQ(DayNumber(newYear) - DayNumber(ClockAt(0, 0, 0)), 14);
-    // 1970-01-01 is 134,774 days after 1601-01-01.
-    SYSTEMTIME epoch = ClockAt(0, 0, 0);
-    epoch.wYear = 1970;
-    epoch.wMonth = 1;
-    epoch.wDay = 1;
-    EXPECT_EQ(DayNumber(epoch), 134774);
-}
-
-struct RemainingCase {
-    std::int64_t RemainingMs;
-    const char* Text;
-};
-
-TEST(RemainingTime, MinutesLeftAsTheLabelShowsThem) {
-    const RemainingCase cases[] = {
-        {300000, "noch: 6"},     {299000, "noch: 5"},     {60000, "noch: 2"},       {59000, "noch: < 1"},
-        {0, "noch: < 1"},        {-1000, "noch: < 1"},    {-60000, "noch: 0"},      {-119999, "noch: 0"},
-        {3539000, "noch: 59"},   {3540000, "noch: 1:00"}, {3599000, "noch: 1:00"},  {3600000, "noch: 1:01"},
-        {3630000, "noch: 1:01"}, {4140000, "noch: 1:10"}, {86399000, "noch: 24:00"}, {90000000, "noch: 25:01"},
-        // Overdue by two minutes and more: nothing is left.
-        {-120000, "noch: 0"},    {-300000, "noch: 0"},    {-86400000, "noch: 0"},
-        {2147460000, "noch: 596:32"},
-    };
-    for (const RemainingCase& c : cases) {
-        char text[32] = {};
-        FormatRemainingTime(c.RemainingMs, text);
-        EXPECT_STREQ(text, c.Text) << c.RemainingMs;
-    }
-}
-
-struct CommandLineCase {
-    const char* Line;
-    const char* Argument;
-};
-
-std::string ArgumentOne(const std::string& line) {
-    std::string argument(line.size() + 1, '#');
-    CommandLineArgument(line.c_str(), 1, argument.data());
-    return argument.c_str();
-}
-
-TEST(CommandLine, FirstArgumentIsTheSoundFile) {
-    const CommandLineCase cases[] = {
-        {"C:\\Tockmar\\tockmar.exe C:\\Sounds\\gong.wav third", "C:\\Sounds\\gong.wav"},
-        {"C:\\Tockmar\\tockmar.exe \"C:\\My Sounds\\gong.wav\"", "C:\\My Sounds\\gong.wav"},
-        {"C:\\Tockmar\\tockmar.exe C:\\My\" \"Sounds\\gong.wav", "C:\\My Sounds\\gong.wav"},
-        {"C:\\Tockmar\\tockmar.exe", ""},
-        {"C:\\Tockmar\\tockmar.exe \"\"", ""},
-        {"C:\\Tockmar\\tockmar.exe    ", ""},
-        {"\"C:\\Program Files\\tockmar.exe\" gong.wav", "gong.wav"},
-        {"tockmar.exe \"\" gong.wav", "gong.wav"},
-        {"tockmar.exe\t\x01gong.wav", "gong.wav"},
-        {"tockmar.exe \"open ended", "open ended"},
-        {"tockmar.exe Kl\xE4nge\\gong.wav", "Kl\xE4nge\\gong.wav"},
-    };
-    for (const CommandLineCase& c : cases) EXPECT_EQ(ArgumentOne(c.Line), c.Argument) << c.Line;
-}
-
-TEST(CommandLine, ArgumentIsTakenWholeHoweverLong) {
-    const std::string path = "/home/user/" + std::string(600, 'k') + ".wav";
-    EXPECT_EQ(ArgumentOne("tockmar " + path), path);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The notification icon against a shell that ends and starts again, or is
-// not there at all: a hidden countdown can always be brought back.
+// The main window's messages: commands, clicks, closing, and the
+// notification icon against a shell that ends and starts again, or is not
+// there at all (a hidden countdown can always be brought back).
 #include <functional>
 
 #include "support/program_fixture.h"
@@ -98,6 +99,81 @@ TEST_F(ProgramTest, AShellThatCannotTakeTheIconBackGivesBackTheWindow) {
     EXPECT_TRUE(Program.WindowShown);
     EXPECT_EQ(Text(Program.StartButton), "weiter");
     EXPECT_EQ(Text(Program.RemainingLabel), "noch: 6");
+}
+
+TEST_F(ProgramTest, WindowIsCentredOnTheScreen) {
+    struct Screen {
+        int Width, Height, X, Y;
+    };
+    for (const Screen s : {Screen{1920, 1080, 870, 480}, Screen{1366, 768, 593, 324}, Screen{1365, 767, 592, 323}}) {
+        StartProgram(s.Width, s.Height);
+        const seam::WindowInfo main = seam::DescribeWindow(Program.MainWindow);
+        EXPECT_EQ(main.X, s.X) << s.Width << 'x' << s.Height;
+        EXPECT_EQ(main.Y, s.Y) << s.Width << 'x' << s.Height;
+    }
+}
+
+TEST_F(ProgramTest, StartButtonStartsAsEnterDoes) {
+    Type("7");
+    seam::ClickButton(Program.StartButton);
+    EXPECT_TRUE(Program.CountdownRunning);
+    EXPECT_EQ(Program.DurationMs, 420000);
+    EXPECT_FALSE(Shown(Program.MainWindow));
+}
+
+TEST_F(ProgramTest, OtherCommandsAndIconMessagesDoNothing) {
+    SendMessageA(Program.MainWindow, WM_COMMAND, MAKEWPARAM(StartButtonId, 1), 0);
+    SendMessageA(Program.MainWindow, WM_COMMAND, MAKEWPARAM(InputFieldId, BN_CLICKED), 0);
+    EXPECT_FALSE(Program.CountdownRunning);
+    EXPECT_TRUE(seam::Timers().empty());
+
+    PressEnter();
+    for (UINT mouse : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONDBLCLK, WM_MBUTTONUP}) {
+        ClickIcon(mouse);
+        EXPECT_FALSE(Shown(Program.MainWindow)) << mouse;
+    }
+    ClickIcon(WM_RBUTTONUP);
+    EXPECT_TRUE(Shown(Program.MainWindow));
+}
+
+TEST_F(ProgramTest, EscAndTheCloseBoxEndTheProgramWithExitCodeZero) {
+    seam::PressKey(VK_ESCAPE);
+    EXPECT_THAT(CallsSinceClear(), ElementsAre("Shell_NotifyIconA 2 0 1", "PostQuitMessage 0"));
+    EXPECT_TRUE(seam::QuitPosted());
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(Text(Program.InputField), "5");
+
+    StartProgram(1920, 1080);
+    seam::CloseWindowFromFrame(Program.MainWindow);
+    EXPECT_THAT(CallsSinceClear(), ElementsAre("Shell_NotifyIconA 2 0 1", "PostQuitMessage 0"));
+    // Closing does not destroy the window; the loop ends it all.
+    EXPECT_EQ(seam::FindTopLevelWindow(MainWindowClassName, MainWindowCaption), Program.MainWindow);
+    EXPECT_EQ(RunMessageLoop(), 0);
+}
+
+TEST_F(ProgramTest, QuittingDuringACountdownTakesTheIconAlong) {
+    PressEnter();
+    ClickIcon();
+    seam::ClearCallLog();
+    seam::PressKey(VK_ESCAPE);
+    EXPECT_THAT(CallsSinceClear(), ElementsAre("Shell_NotifyIconA 2 WndClass 1", "PostQuitMessage 0"));
+    EXPECT_TRUE(seam::TrayIcons().empty());
+    EXPECT_EQ(RunMessageLoop(), 0);
+}
+
+TEST_F(ProgramTest, AClickIntoTheInactiveWindowFocusesTheField) {
+    SetFocus(Program.StartButton);
+    ASSERT_EQ(seam::FocusWindow(), Program.StartButton);
+    seam::ClickIntoInactiveWindow(Program.MainWindow);
+    EXPECT_EQ(seam::FocusWindow(), Program.InputField);
+}
+
+TEST_F(ProgramTest, SoundFileIsTheFirstArgument) {
+    seam::Reset();
+    ResetProgramState();
+    seam::SetCommandLine("tockmar \"/home/user/My Sounds/gong.wav\" more");
+    ASSERT_TRUE(StartUp());
+    EXPECT_STREQ(Program.SoundFile, "/home/user/My Sounds/gong.wav");
 }
 
 }  // namespace

@@ -42,12 +42,14 @@ expect window.visible=1 button.text=weiter "remaining.text=noch: 6|noch: 5" focu
 press Return
 expect window.visible=0 button.text=weiter edit.text=5
 
-# Presses, double-clicks and moves do nothing; each release toggles.
+# The shell's messages reach the real window: a press does nothing, the
+# right button's release toggles too. (Every mouse message, one by one, is
+# the program's own test; a real click on a real tray is the desktop's.)
 tray 0x0201 0x0205
 expect window.visible=1 "remaining.text=noch: 6|noch: 5"
-tray 0x0203 0x0202
+tray 0x0205
 expect window.visible=0
-tray 0x0200 0x0205
+tray 0x0202
 expect window.visible=1
 
 # A digit re-arms: the button offers a new start, both labels are cleared.
