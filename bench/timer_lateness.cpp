@@ -10,7 +10,7 @@
 #include <ctime>
 #include <vector>
 
-#include "standin/platform_start.h"
+#include "standin/host/platform_start.h"
 #include "win32.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "call_hook.h"
+#include "kernel32/call_hook.h"
 
 namespace standin {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard.h"
-#include "message_queue.h"
-#include "notify_icon.h"
+#include "user32/keyboard.h"
+#include "user32/timers.h"
+#include "shell32/notify_icon.h"
 #include "win32.h"
 
 namespace standin::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "embedded_resources.h"
+#include "kernel32/embedded_resources.h"
 #include "resources_support.h"
 
 namespace {

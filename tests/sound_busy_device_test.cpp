@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "sound_device.h"
-#include "standin/sound_output.h"
+#include "standin/winmm/sound_output.h"
+#include "standin/winmm/sound_reset.h"
 #include "win32.h"
 
 extern char** environ;

@@ -7,8 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "standin/embedded_resources.h"
-#include "standin/sound_output.h"
+#include "standin/kernel32/embedded_resources.h"
+#include "standin/winmm/sound_output.h"
+#include "standin/winmm/sound_reset.h"
 #include "standin/testing.h"
 
 void SoundDeviceTest::SetUp() {

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "sound_device.h"
-#include "standin/sound_output.h"
+#include "standin/winmm/sound_output.h"
+#include "standin/winmm/sound_reset.h"
 #include "standin/testing.h"
 #include "win32.h"
 

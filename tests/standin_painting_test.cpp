@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "standin/window_registry.h"
+#include "standin/user32/window_registry.h"
 #include "standin_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "standin/platform_start.h"
+#include "standin/host/platform_start.h"
 #include "standin/testing.h"
 #include "win32.h"
 

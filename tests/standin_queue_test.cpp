@@ -9,8 +9,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "standin/keyboard.h"
-#include "standin/window_registry.h"
+#include "standin/user32/keyboard.h"
+#include "standin/user32/window_registry.h"
 #include "standin_support.h"
 
 namespace {

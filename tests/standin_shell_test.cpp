@@ -9,9 +9,9 @@
 #include <ctime>
 #include <vector>
 
-#include "standin/gdi_objects.h"
-#include "standin/icon_image.h"
-#include "standin/platform_start.h"
+#include "standin/gdi32/gdi_objects.h"
+#include "standin/gdi32/icon_image.h"
+#include "standin/host/platform_start.h"
 #include "standin_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "standin/platform_start.h"
+#include "standin/host/platform_start.h"
 #include "win32.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "standin/call_log.h"
-#include "standin/window_registry.h"
+#include "standin/user32/window_registry.h"
 #include "standin_support.h"
 
 namespace {

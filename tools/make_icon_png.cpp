@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "icon_image.h"
+#include "gdi32/icon_image.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "standin/platform_start.h"
+#include "standin/host/platform_start.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,92 @@
+#include "kernel32/embedded_resources.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace standin {
+
+namespace embedded {
+extern const unsigned char Klang[];
+extern const std::size_t KlangSize;
+extern const unsigned char Tock32Image[];
+extern const std::size_t Tock32ImageSize;
+extern const unsigned char Tock32Group[];
+extern const std::size_t Tock32GroupSize;
+extern const unsigned char TockmarManifest[];
+extern const std::size_t TockmarManifestSize;
+}  // namespace embedded
+
+namespace {
+
+// A type or name as a resource table holds it: a number, or else an
+// upper-case text.
+struct ResourceKey {
+    WORD Number = 0;
+    std::string_view Text;
+};
+
+struct Entry {
+    ResourceKey Type;
+    ResourceKey Name;
+    const unsigned char* Bytes;
+    const std::size_t* Size;
+};
+
+constexpr WORD IconImageType = 3;
+constexpr WORD IconGroupType = 14;
+constexpr WORD ManifestType = 24;
+
+const std::array<Entry, 4> Table{{
+    {{0, "SOUND"}, {0, "KLANG"}, embedded::Klang, &embedded::KlangSize},
+    {{IconImageType, {}}, {1, {}}, embedded::Tock32Image, &embedded::Tock32ImageSize},
+    {{IconGroupType, {}}, {0, "TOCK32"}, embedded::Tock32Group, &embedded::Tock32GroupSize},
+    {{ManifestType, {}}, {1, {}}, embedded::TockmarManifest, &embedded::TockmarManifestSize},
+}};
+
+char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ToUpper(a[i]) != ToUpper(b[i])) return false;
+    return true;
+}
+
+// "#123" names the number 123, as it does for the platform's own lookup.
+bool ParseNumberText(std::string_view text, WORD& number) {
+    if (text.size() < 2 || text[0] != '#') return false;
+    std::uint32_t value = 0;
+    for (char c : text.substr(1)) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        if (value > 0xFFFF) return false;
+    }
+    number = static_cast<WORD>(value);
+    return true;
+}
+
+bool Matches(const ResourceKey& key, LPCSTR wanted) {
+    if (wanted == nullptr) return false;
+    if (IS_INTRESOURCE(wanted)) return key.Text.empty() && key.Number == static_cast<WORD>(reinterpret_cast<UINT_PTR>(wanted));
+    const std::string_view text(wanted);
+    WORD number = 0;
+    if (ParseNumberText(text, number)) return key.Text.empty() && key.Number == number;
+    return !key.Text.empty() && EqualIgnoringCase(key.Text, text);
+}
+
+}  // namespace
+
+ResourceData FindEmbeddedResource(LPCSTR type, LPCSTR name) {
+    for (const Entry& entry : Table)
+        if (Matches(entry.Type, type) && Matches(entry.Name, name)) return {entry.Bytes, *entry.Size};
+    return {};
+}
+
+std::string ResourceLogName(LPCSTR name) {
+    if (name == nullptr) return "0";
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<UINT_PTR>(name));
+    return name;
+}
+
+}  // namespace standin
