@@ -1,48 +1,13 @@
 #include "kernel32/embedded_resources.h"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "kernel32/embedded_table.h"
+
 namespace standin {
 
-namespace embedded {
-extern const unsigned char Klang[];
-extern const std::size_t KlangSize;
-extern const unsigned char Tock32Image[];
-extern const std::size_t Tock32ImageSize;
-extern const unsigned char Tock32Group[];
-extern const std::size_t Tock32GroupSize;
-extern const unsigned char TockmarManifest[];
-extern const std::size_t TockmarManifestSize;
-}  // namespace embedded
-
 namespace {
-
-// A type or name as a resource table holds it: a number, or else an
-// upper-case text.
-struct ResourceKey {
-    WORD Number = 0;
-    std::string_view Text;
-};
-
-struct Entry {
-    ResourceKey Type;
-    ResourceKey Name;
-    const unsigned char* Bytes;
-    const std::size_t* Size;
-};
-
-constexpr WORD IconImageType = 3;
-constexpr WORD IconGroupType = 14;
-constexpr WORD ManifestType = 24;
-
-const std::array<Entry, 4> Table{{
-    {{0, "SOUND"}, {0, "KLANG"}, embedded::Klang, &embedded::KlangSize},
-    {{IconImageType, {}}, {1, {}}, embedded::Tock32Image, &embedded::Tock32ImageSize},
-    {{IconGroupType, {}}, {0, "TOCK32"}, embedded::Tock32Group, &embedded::Tock32GroupSize},
-    {{ManifestType, {}}, {1, {}}, embedded::TockmarManifest, &embedded::TockmarManifestSize},
-}};
 
 char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -78,8 +43,10 @@ bool Matches(const ResourceKey& key, LPCSTR wanted) {
 }  // namespace
 
 ResourceData FindEmbeddedResource(LPCSTR type, LPCSTR name) {
-    for (const Entry& entry : Table)
+    for (std::size_t i = 0; i < EmbeddedTableCount; ++i) {
+        const EmbeddedEntry& entry = EmbeddedTable[i];
         if (Matches(entry.Type, type) && Matches(entry.Name, name)) return {entry.Bytes, *entry.Size};
+    }
     return {};
 }
 
