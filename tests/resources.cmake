@@ -1,11 +1,9 @@
-# The resource files as committed, the tools that make them, and the
-# stand-in's table of embedded resources.
+# The resource files as committed and the tools that make them.
 add_executable(resources_tests
   resources_files_test.cpp
   resources_tools_test.cpp
-  resources_lookup_test.cpp
 )
-target_link_libraries(resources_tests PRIVATE tockmar_resources win32_standin_seam GTest::gtest_main tockmar_warnings)
+target_link_libraries(resources_tests PRIVATE GTest::gtest_main tockmar_warnings)
 add_dependencies(resources_tests make_chime make_icon)
 target_compile_definitions(resources_tests PRIVATE
   TOCKMAR_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/src/resources"

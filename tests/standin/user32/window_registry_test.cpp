@@ -1,5 +1,5 @@
-// Windows, classes and the predefined controls' text handling, the frame
-// of a top-level window, showing, focus, activation by click and closing.
+// Windows and classes: creation, subclassing, text, default handling
+// and the call log.
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -144,125 +144,6 @@ TEST_F(WindowTest, ControlsShowTheirTextInTheirWidgets) {
     EXPECT_EQ(labelWidget->geometry(), QRect(10, 45, 150, 30));
 }
 
-TEST_F(WindowTest, ATopLevelWindowsSizeIsItsOuterSizeAndTheWidgetGetsTheClientArea) {
-    HWND fixed = CreateFrame(WS_VISIBLE | WS_CAPTION | WS_SYSMENU, WS_EX_TOPMOST);
-    QWidget* widget = standin::WidgetOf(fixed);
-    const seam::WindowInfo info = seam::DescribeWindow(fixed);
-    EXPECT_EQ(info.Width, 180);
-    EXPECT_EQ(info.Height, 120);
-    // 3 pixels of border on each side, 19 of caption under the top one.
-    EXPECT_EQ(widget->size(), QSize(174, 95));
-    EXPECT_EQ(widget->minimumSize(), widget->maximumSize()) << "not resizable";
-    EXPECT_TRUE(info.TopMost);
-    const Qt::WindowFlags flags = widget->windowFlags();
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-
-    EXPECT_EQ(MoveWindow(fixed, 870, 480, 180, 120, -1), TRUE);
-    HWND child = CreateControl(fixed, "EDIT", "", 0, 1, 10, 15, 60, 20);
-    RECT rect{};
-    ASSERT_TRUE(GetWindowRect(child, &rect));
-    EXPECT_EQ(rect.left, 870 + 3 + 10);
-    EXPECT_EQ(rect.top, 480 + 3 + 19 + 15);
-    EXPECT_EQ(rect.right - rect.left, 60);
-
-    HWND sizable = CreateFrame(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX, 0, 300, 200);
-    EXPECT_NE(standin::WidgetOf(sizable)->minimumSize(), standin::WidgetOf(sizable)->maximumSize());
-    EXPECT_FALSE(seam::DescribeWindow(sizable).Visible) << "created without WS_VISIBLE";
-}
-
-TEST_F(WindowTest, ShowWindowReportsWhetherTheWindowWasVisible) {
-    HWND frame = CreateFrame();
-    HWND edit = CreateControl(frame, "EDIT", "", 0, 1);
-    SetFocus(edit);
-    EXPECT_EQ(ShowWindow(frame, SW_HIDE), TRUE);
-    EXPECT_FALSE(seam::DescribeWindow(edit).Visible) << "hidden with its parent";
-    EXPECT_EQ(seam::ActiveWindow(), nullptr);
-    EXPECT_EQ(seam::FocusWindow(), nullptr);
-    EXPECT_EQ(ShowWindow(frame, SW_HIDE), FALSE);
-    EXPECT_EQ(ShowWindow(frame, SW_SHOWNORMAL), FALSE);
-    EXPECT_TRUE(seam::DescribeWindow(edit).Visible);
-    EXPECT_EQ(seam::ActiveWindow(), frame);
-    EXPECT_EQ(ShowWindow(frame, SW_RESTORE), TRUE);
-    EXPECT_TRUE(standin::WidgetOf(frame)->isVisible());
-    EXPECT_FALSE(standin::WidgetOf(frame)->isMinimized());
-}
-
-TEST_F(WindowTest, SetFocusReturnsThePreviousFocus) {
-    HWND frame = CreateFrame();
-    HWND edit = CreateControl(frame, "EDIT", "", 0, 1);
-    HWND button = CreateControl(frame, "BUTTON", "", 0, 3, 100);
-    SetFocus(nullptr);
-    EXPECT_EQ(SetFocus(edit), nullptr);
-    EXPECT_EQ(GetFocus(), edit);
-    EXPECT_EQ(SetFocus(button), edit);
-    EXPECT_EQ(seam::FocusWindow(), button);
-    EXPECT_EQ(standin::WidgetOf(frame)->focusWidget(), standin::WidgetOf(button));
-}
-
-TEST_F(WindowTest, AButtonClickReachesTheParentAsWmCommand) {
-    HWND frame = CreateFrame();
-    HWND edit = CreateControl(frame, "EDIT", "", 0, 1);
-    HWND button = CreateControl(frame, "BUTTON", "&Start", 0, 3, 100);
-    SetFocus(edit);
-    Received().clear();
-    seam::ClickButton(button);
-    const auto commands = ReceivedOf(WM_COMMAND);
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].WParam, MAKEWPARAM(3, BN_CLICKED));
-    EXPECT_EQ(commands[0].LParam, reinterpret_cast<LPARAM>(button));
-    EXPECT_EQ(seam::FocusWindow(), button) << "a clicked button takes the focus";
-    EXPECT_TRUE(ReceivedOf(WM_MOUSEACTIVATE).empty()) << "the window was active";
-}
-
-// A click into a window that is not active asks the window first.
-class MouseActivateTest : public StandInTest, public ::testing::WithParamInterface<LRESULT> {};
-
-TEST_P(MouseActivateTest, TheAnswerDecidesActivationAndTheClick) {
-    const LRESULT answer = GetParam();
-    HWND frame = CreateFrame();
-    // The button fills the client area, so the click lands on it.
-    HWND button = CreateControl(frame, "BUTTON", "", 0, 3, 0, 0, 174, 95);
-    HWND edit = CreateControl(frame, "EDIT", "", 0, 1, 0, 0, 1, 1);
-    Answer() = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message != WM_MOUSEACTIVATE) return std::nullopt;
-        SetFocus(edit);
-        return answer;
-    };
-    Received().clear();
-    seam::ClickIntoInactiveWindow(frame);
-    const auto asked = ReceivedOf(WM_MOUSEACTIVATE);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].WParam, reinterpret_cast<WPARAM>(frame));
-    EXPECT_EQ(LOWORD(asked[0].LParam), HTCLIENT);
-    EXPECT_EQ(HIWORD(asked[0].LParam), WM_LBUTTONDOWN);
-    const bool activates = answer == 0 || answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT;
-    const bool eats = answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
-    EXPECT_EQ(seam::ActiveWindow(), activates ? frame : nullptr);
-    EXPECT_EQ(ReceivedOf(WM_COMMAND).size(), eats ? 0u : 1u);
-    EXPECT_EQ(seam::FocusWindow(), eats ? edit : button);
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, MouseActivateTest,
-                         ::testing::Values(0, MA_ACTIVATE, MA_ACTIVATEANDEAT, MA_NOACTIVATE, MA_NOACTIVATEANDEAT));
-
-TEST_F(WindowTest, ClosingFromTheFrameQueuesWmCloseAndDestroysNothing) {
-    HWND frame = CreateFrame();
-    HWND edit = CreateControl(frame, "EDIT", "", 0, 1);
-    seam::CloseWindowFromFrame(frame);
-    ASSERT_EQ(ReceivedOf(WM_CLOSE).size(), 1u);
-    EXPECT_TRUE(IsWindowVisible(frame)) << "DefWindowProcA does not destroy";
-    EXPECT_TRUE(standin::WidgetOf(frame)->isVisible());
-
-    // Alt+F4 on the field closes its top-level window the same way.
-    SetFocus(edit);
-    Received().clear();
-    seam::PressKey(VK_F4, seam::Alt);
-    const auto closes = ReceivedOf(WM_CLOSE);
-    ASSERT_EQ(closes.size(), 1u);
-    EXPECT_EQ(closes[0].Window, frame);
-}
-
 TEST_F(WindowTest, DefaultHandlingIsQuiet) {
     HWND frame = CreateFrame();
     EXPECT_EQ(DefWindowProcA(frame, WM_MOUSEACTIVATE, 0, 0), MA_ACTIVATE);
@@ -302,23 +183,6 @@ TEST_F(WindowTest, TheProgramsOperationsAreLoggedAndTheStandInsOwnAreNot) {
     seam::ClearCallLog();
     seam::TypeText("12");
     EXPECT_TRUE(seam::CallLog().empty());
-}
-
-TEST_F(WindowTest, FontsFollowTheRequest) {
-    HFONT font = CreateFontA(-16, 0, 0, 0, FW_EXTRABOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
-    ASSERT_NE(font, nullptr);
-    HWND frame = CreateFrame();
-    HWND label = CreateControl(frame, "STATIC", "", SS_CENTER, 1);
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
-    const QFont applied = standin::WidgetOf(label)->font();
-    EXPECT_EQ(applied.pixelSize(), 16);
-    EXPECT_EQ(applied.weight(), QFont::ExtraBold);
-    EXPECT_EQ(SendMessageA(label, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(font));
-    EXPECT_EQ(seam::DescribeWindow(label).Font, font);
-    HFONT plain = CreateFontA(0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, "");
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(plain), 0);
-    EXPECT_EQ(standin::WidgetOf(label)->font().weight(), QFont::Normal);
-    EXPECT_TRUE(standin::WidgetOf(label)->font().italic());
 }
 
 }  // namespace

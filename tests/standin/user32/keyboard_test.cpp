@@ -1,0 +1,139 @@
+// Keys and the characters TranslateMessage makes of them.
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "standin/user32/keyboard.h"
+#include "standin/user32/window_registry.h"
+#include "standin_support.h"
+#include "queue_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+struct KeyCase {
+    const char* Name;
+    int VirtualKey;  // 0: typed as the character below instead
+    unsigned Modifiers;
+    const char* Typed;
+    UINT KeyDownCode;
+    std::vector<WPARAM> Characters;
+};
+
+void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.Name; }
+
+class TranslateTest : public QueueTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(TranslateTest, KeysBecomeKeyDownAndTheirWindows1252Character) {
+    const KeyCase& c = GetParam();
+    HWND field = CreateControl(Frame, "EDIT", "", 0, 1);
+    SetFocus(field);
+    Subclass(field);
+    for (WPARAM code = 0; code < 256; ++code) Dropped().insert(code);
+    if (c.VirtualKey != 0)
+        seam::PressKey(c.VirtualKey, c.Modifiers);
+    else
+        seam::TypeText(c.Typed);
+    const auto downs = ReceivedOf(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].Window, field);
+    EXPECT_EQ(downs[0].WParam, c.KeyDownCode);
+    std::vector<WPARAM> characters;
+    for (const auto& m : ReceivedOf(WM_CHAR)) characters.push_back(m.WParam);
+    EXPECT_EQ(characters, c.Characters);
+    EXPECT_EQ(TextOf(field), "") << "the subclass dropped every character";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TranslateTest,
+    ::testing::Values(KeyCase{"Enter", VK_RETURN, seam::NoModifier, "", VK_RETURN, {13}},
+                      KeyCase{"Esc", VK_ESCAPE, seam::NoModifier, "", VK_ESCAPE, {27}},
+                      KeyCase{"Backspace", VK_BACK, seam::NoModifier, "", VK_BACK, {8}},
+                      KeyCase{"Tab", VK_TAB, seam::NoModifier, "", VK_TAB, {9}},
+                      KeyCase{"CtrlV", 'V', seam::Control, "", 'V', {22}},
+                      KeyCase{"LetterA", 0, 0, "a", 'A', {'a'}}, KeyCase{"Digit", 0, 0, "7", '7', {'7'}},
+                      KeyCase{"Umlaut", 0, 0, "\xE4", VK_OEM_7, {0xE4}},
+                      KeyCase{"Delete", VK_DELETE, seam::NoModifier, "", VK_DELETE, {}},
+                      KeyCase{"Left", VK_LEFT, seam::NoModifier, "", VK_LEFT, {}},
+                      KeyCase{"Home", VK_HOME, seam::NoModifier, "", VK_HOME, {}},
+                      KeyCase{"ShiftInsert", VK_INSERT, seam::Shift, "", VK_INSERT, {}}),
+    [](const ::testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.Name); });
+
+TEST(KeyCharacters, ACharacterWithoutAWindows1252FormGivesNone) {
+    EXPECT_EQ(standin::CharacterOf(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xCE\xA9")), 0u);
+    EXPECT_EQ(standin::CharacterOf(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xE2\x82\xAC")), 0x80u);
+    EXPECT_EQ(standin::CharacterOf(Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f")), 0u);
+    // Control with Alt stands for AltGr: the layout's character, not a control code.
+    EXPECT_EQ(standin::CharacterOf(Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@")),
+              static_cast<DWORD>('@'));
+}
+
+// A repeat reaches the program only while a key it saw go down is held:
+// the X server repeats as a release and a press at the same moment, which
+// the toolkit does not always mark as a repeat.
+TEST_F(QueueTest, RepeatsComeOnlyForAKeySeenGoingDown) {
+    HWND field = CreateControl(Frame, "EDIT", "", 0, 1);
+    SetFocus(field);
+    Subclass(field);
+    QWidget* widget = standin::WidgetOf(field);
+    ASSERT_NE(widget, nullptr);
+    constexpr quint32 ReturnKeycode = 36;
+    const auto send = [widget](QEvent::Type type, ulong at, bool repeat) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, ReturnKeycode, 0xff0d, 0, QStringLiteral("\r"), repeat);
+        key.setTimestamp(at);
+        QCoreApplication::sendEvent(widget, &key);
+        seam::ProcessPendingMessages();
+    };
+    // Held elsewhere, released to us as an event: the server's repeats, marked or not.
+    send(QEvent::KeyRelease, 0, false);
+    send(QEvent::KeyRelease, 1500, true);
+    send(QEvent::KeyPress, 1500, true);
+    send(QEvent::KeyRelease, 1540, false);
+    send(QEvent::KeyPress, 1540, false);
+    EXPECT_TRUE(ReceivedOf(WM_KEYDOWN).empty());
+    EXPECT_TRUE(ReceivedOf(WM_CHAR).empty());
+    // Pressed and held here: the press and its repeat, then the release.
+    send(QEvent::KeyPress, 2000, false);
+    send(QEvent::KeyRelease, 2660, true);
+    send(QEvent::KeyPress, 2660, true);
+    send(QEvent::KeyRelease, 2700, false);
+    const auto downs = ReceivedOf(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_FALSE(downs[0].LParam & (LPARAM{1} << 30));
+    EXPECT_TRUE(downs[1].LParam & (LPARAM{1} << 30)) << "the repeat says the key was down";
+    // A new press after that release is the user's again.
+    send(QEvent::KeyPress, 3000, false);
+    EXPECT_EQ(ReceivedOf(WM_KEYDOWN).size(), 3u);
+}
+
+TEST_F(QueueTest, AltWithAKeyIsASystemKey) {
+    HWND field = CreateControl(Frame, "EDIT", "", 0, 1);
+    SetFocus(field);
+    Subclass(field);
+    seam::PressKey('X', seam::Alt);
+    EXPECT_TRUE(ReceivedOf(WM_KEYDOWN).empty());
+    ASSERT_EQ(ReceivedOf(WM_SYSKEYDOWN).size(), 1u);
+    EXPECT_TRUE(ReceivedOf(WM_SYSKEYDOWN)[0].LParam & (LPARAM{1} << 29));
+    EXPECT_TRUE(ReceivedOf(WM_CHAR).empty());
+    EXPECT_EQ(TextOf(field), "");
+}
+
+TEST_F(QueueTest, TranslateMessageQueuesTheCharacterOfAKeyDown) {
+    const MSG key{Frame, WM_KEYDOWN, 'A', 1, 0, {0, 0}, 'a'};
+    EXPECT_TRUE(TranslateMessage(&key));
+    const MSG noCharacter{Frame, WM_KEYDOWN, VK_DELETE, 1, 0, {0, 0}, 0};
+    EXPECT_TRUE(TranslateMessage(&noCharacter));
+    const MSG other{Frame, WM_USER, 0, 0, 0, {0, 0}, 'b'};
+    EXPECT_FALSE(TranslateMessage(&other));
+    seam::ProcessPendingMessages();
+    const auto characters = ReceivedOf(WM_CHAR);
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0].WParam, static_cast<WPARAM>('a'));
+}
+
+}  // namespace
