@@ -2,9 +2,7 @@
 # run's own, readings of a process from /proc, and the figures' arithmetic.
 # Everything started here is taken down when the script ends.
 
-. "$ROOT/tests/support/seen.sh"
-
-BENCH_PIDS=()
+. "$ROOT/tests/support/session.sh"
 
 log() { printf '[%s] %s\n' "$(date +%T)" "$*" >&2; }
 # What the run saw, so that a failure names its cause: the last lines of the
@@ -16,13 +14,10 @@ die() {
 }
 
 # Remembers a process to end with the run.
-own() { BENCH_PIDS+=("$1"); }
+own() { session_own "$1"; }
 
 take_down_bench() {
-  local pid
-  for pid in "${BENCH_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
+  session_stop
   wait 2>/dev/null || true
 }
 trap take_down_bench EXIT
@@ -34,46 +29,15 @@ trap "exit 1" INT TERM
 start_desktop() {
   local work=$1
   mkdir -p "$work"
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  own $!
-  local waited=0
-  # The number is complete with its line's end.
-  until [ "$(wc -l <"$work/display")" -ge 1 ]; do
-    [ "$waited" -ge 100 ] && die "Xvfb gave no display number"
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  export DISPLAY=:$(head -n1 "$work/display")
+  session_x "$work" 1024 768 2>>"$work/session.log" || die "Xvfb did not start"
   export XDG_RUNTIME_DIR=$work/runtime
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  local bus
-  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-  export DBUS_SESSION_BUS_ADDRESS=$(printf '%s\n' "$bus" | sed -n 1p)
-  own "$(printf '%s\n' "$bus" | sed -n 2p)"
-  trayer --edge bottom --widthtype pixel --width 200 --heighttype pixel --height 32 >"$work/trayer.log" 2>&1 &
-  own $!
-  # The tray is up once it owns the tray selection's manager window.
-  waited=0
-  until xwininfo -root -tree 2>/dev/null | grep -q '"panel"'; do
-    [ "$waited" -ge 100 ] && die "the tray did not come up"
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  session_bus "$work" 2>>"$work/session.log" || die "the session bus did not start"
+  session_tray "$work" --edge bottom --widthtype pixel --width 200 --heighttype pixel --height 32 \
+    2>>"$work/session.log" || die "the tray did not come up"
   # Without a window manager the toolkit never takes its window for active
-  # and ignores the keys sent to it.
-  # It names itself on the screen before it has finished starting, and its
-  # --startup command runs once it has: the figures start on a settled
-  # manager.
-  rm -f "$work/openbox-started"
-  openbox --sm-disable --startup "touch '$work/openbox-started'" >"$work/openbox.log" 2>&1 &
-  own $!
-  waited=0
-  until [ -e "$work/openbox-started" ]; do
-    [ "$waited" -ge 100 ] && die "the window manager did not come up"
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  # and ignores the keys sent to it. The figures start on a settled manager.
+  session_wm "$work" 2>>"$work/session.log" || die "the window manager did not come up"
   # Nothing of ours is ever played.
   export ALSA_CONFIG_PATH=$ROOT/tests/alsa/silent.conf
   log "desktop on $DISPLAY"

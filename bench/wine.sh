@@ -8,13 +8,9 @@ wine_figures() {
   cmake --build "$ROOT/build/bench-win" -j8 --target tockmar >"$WORK/win.build.log" 2>&1 || die "see $WORK/win.build.log"
   put exe_bytes "$(stat -c %s "$exe")"
 
-  export WINEPREFIX=$WORK/wine-prefix WINEARCH=win32 WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d;winepulse.drv=d"
   log "preparing a Wine prefix"
-  wineboot -i >"$WORK/wineboot.log" 2>&1 || die "wineboot failed"
-  wineserver -w
   # The server stays up between runs, so that a start is the program's own.
-  wineserver -p
+  session_wine_prefix "$WORK/wine-prefix" "$WORK/wineboot.log" "" || die "wineboot failed"
   measure_startup wine map wine "$exe"
   wineserver -k || true
 }

@@ -6,7 +6,9 @@ set -euo pipefail
 TOCKMAR=${TOCKMAR:?the program to test}
 SOURCE_DIR=${SOURCE_DIR:?the source tree}
 WORK=$(mktemp -d)
-STARTED=()
+source "$SOURCE_DIR/tests/support/session.sh"
+# Everything the test starts, ended the last first.
+declare -n STARTED=SESSION_PIDS
 export ALSA_CONFIG_PATH="$SOURCE_DIR/tests/alsa/silent.conf"
 # The sanitizer build's leak report is for the unit tests; here the
 # program is ended from outside.
@@ -24,18 +26,11 @@ export TZ=UTC
 export XDG_CONFIG_HOME="$WORK/config"
 
 stop_all() {
-    local i
-    for ((i = ${#STARTED[@]} - 1; i >= 0; i--)); do
-        kill "${STARTED[i]}" 2>/dev/null || true
-    done
-    for ((i = ${#STARTED[@]} - 1; i >= 0; i--)); do
-        wait "${STARTED[i]}" 2>/dev/null || true
-    done
+    session_stop
     rm -rf "$WORK"
 }
 trap stop_all EXIT
 
-source "$SOURCE_DIR/tests/support/seen.sh"
 source "$SOURCE_DIR/tests/support/contract.sh"
 BEGAN=$EPOCHREALTIME
 
@@ -62,64 +57,23 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, and says how
-# long that took.
-wait_for() {
-    local deadline=$((SECONDS + $1)) began=$EPOCHREALTIME
-    shift
-    until "$@" >/dev/null 2>&1; do
-        if ((SECONDS >= deadline)); then
-            step "$* still false after $(seconds_since "$began") s"
-            return 1
-        fi
-        sleep 0.1
-    done
-    step "$*: $(seconds_since "$began") s"
-}
-
-display_number_written() { [ "$(wc -l <"$WORK/display")" -ge 1 ]; }
-
 # start_x WIDTH HEIGHT: an X server of that size; sets DISPLAY.
 start_x() {
-    # Xvfb writes its display's number once it takes clients.
-    # -noreset: the helpers that look for the window manager and the tray
-    # come and go before anything stays; a server that resets as each leaves
-    # has a test of its own.
-    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-    STARTED+=($!)
-    # The number is complete with its line's end.
-    wait_for 30 display_number_written || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=":$(head -1 "$WORK/display")"
+    session_x "$WORK" "$1" "$2" 2>>"$WORK/session.log" || fail "Xvfb did not start"
     SCREEN_WIDTH=$1
     SCREEN_HEIGHT=$2
 }
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wm_running() { session_wm_named; }
 
-# openbox names itself on the screen before it has finished starting (its
-# fonts and theme, slow on a fresh or busy machine) and drops a window
-# mapped in between, which the program then has to map again: that has a
-# test of its own; the others start on a settled manager. Its --startup
-# command runs once it has started.
-openbox_started() { [ -e "$WORK/openbox-started" ]; }
-
-start_wm() {
-    openbox --sm-disable --startup "touch '$WORK/openbox-started'" >"$WORK/openbox.log" 2>&1 &
-    STARTED+=($!)
-    wait_for 30 wm_running || fail "openbox did not start"
-    wait_for 30 openbox_started || fail "openbox did not finish starting"
-}
-
-# Its panel exists once it has set up; it is mapped only at times before it
-# holds an icon.
-tray_icons_host() { xdotool search --classname '^panel$'; }
+# A settled openbox; one that is still starting as the window is mapped
+# has tests of its own.
+start_wm() { session_wm "$WORK" 2>>"$WORK/session.log" || fail "openbox did not start"; }
 
 # An XEmbed tray at the bottom right, as a panel would have.
 start_tray() {
-    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
-        --SetPartialStrut true --transparent false >"$WORK/trayer.log" 2>&1 &
-    STARTED+=($!)
-    wait_for 30 tray_icons_host || fail "trayer did not start"
+    session_tray "$WORK" --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+        --SetPartialStrut true --transparent false 2>>"$WORK/session.log" || fail "trayer did not start"
 }
 
 # start_program [ENV=VALUE...]: the program, with PROGRAM_ARGS as its
@@ -224,24 +178,12 @@ faketime_library() {
 
 # A sound device that plays in real time, for tests that look at what
 # happens while a sound plays; in place of the silent one.
-source "$SOURCE_DIR/tests/support/pulse.sh"
-start_pulse() {
-    launch_pulse "$WORK" || fail "no sound server"
-    STARTED+=("$PULSE_PID")
-}
-
-session_bus_address_written() { [ "$(wc -l <"$WORK/bus")" -ge 1 ]; }
+start_pulse() { session_pulse "$WORK" || fail "no sound server"; }
 
 # A session bus of the test's own; sets DBUS_SESSION_BUS_ADDRESS. The
 # services it starts on demand (the panel's settings daemon) inherit this
 # environment, the test's configuration directory with it.
-start_session_bus() {
-    dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=3 \
-        3>"$WORK/bus" >"$WORK/dbus.log" 2>&1 &
-    STARTED+=($!)
-    wait_for 30 session_bus_address_written || fail "the session bus did not start: $(cat "$WORK/dbus.log")"
-    export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
-}
+start_session_bus() { session_bus "$WORK" 2>>"$WORK/session.log" || fail "the session bus did not start"; }
 
 # watcher_property NAME: a property of the StatusNotifierItem watcher, as
 # gdbus prints it.

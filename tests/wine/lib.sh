@@ -17,11 +17,10 @@ SCREEN_HEIGHT=768
 # two-core machine runs several prefixes at once.
 READING_TIMEOUT_MS=20000
 
-XVFB_PID=
 PROGRAM_PID=
 SCENARIO_FAILED=1
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/seen.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/contract.sh"
 SCENARIO_BEGAN=$EPOCHREALTIME
 
@@ -51,10 +50,7 @@ take_down() {
   fi
   # Ends this prefix's own server and what still runs in it.
   [ -d "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-  fi
+  session_stop
   # A prefix is some hundred MB; only a failed scenario's is kept to look at.
   if [ "$status" -eq 0 ] && [ "$SCENARIO_FAILED" -eq 0 ]; then
     rm -rf "$WORK_DIR/prefix"
@@ -71,20 +67,7 @@ WORK_DIR=$(cd "$WORK_DIR" && pwd)
 
 # A screen of a fixed size on a display number that Xvfb picks itself.
 start_screen() {
-  local display_file=$WORK_DIR/display
-  : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
-    3>"$display_file" >"$WORK_DIR/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  local waited=0
-  # The number is complete with its line's end.
-  until [ "$(wc -l <"$display_file")" -ge 1 ]; do
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK_DIR/xvfb.log")"
-    [ "$waited" -ge 100 ] && fail "Xvfb gave no display number"
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  export DISPLAY=:$(head -n1 "$display_file")
+  session_x "$WORK_DIR" "$SCREEN_WIDTH" "$SCREEN_HEIGHT" 2>>"$WORK_DIR/session.log" || fail "Xvfb did not start"
   log "screen $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
 }
 
@@ -109,17 +92,11 @@ EOF
 
 # A fresh 32-bit prefix; no Mono, no Gecko, no crash dialog, no desktop menus.
 start_wine() {
-  export WINEPREFIX=$WORK_DIR/prefix
-  export WINEARCH=win32
-  export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d;winepulse.drv=d"
   write_sound_device "$WORK_DIR/no-sound-expected.raw"
   local started=$SECONDS
-  wineboot -i >"$WORK_DIR/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -5 "$WORK_DIR/wineboot.log")"
-  wineserver -w
-  # Keep the server up between the program's runs instead of a restart
+  # Its server stays up between the program's runs instead of a restart
   # each, but not for long should the scenario be killed before it ends.
-  wineserver -p60
+  session_wine_prefix "$WORK_DIR/prefix" "$WORK_DIR/wineboot.log" 60 || fail "wineboot failed"
   log "prefix ready in $((SECONDS - started)) s"
 }
 
