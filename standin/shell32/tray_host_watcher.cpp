@@ -19,33 +19,32 @@ constexpr int SettleMs = 250;
 
 class TrayHostWatcher final {
 public:
-    explicit TrayHostWatcher(std::function<void()> changed) : changed_(std::move(changed)) {
-        settle_.setSingleShot(true);
-        settle_.setInterval(SettleMs);
-        QObject::connect(&settle_, &QTimer::timeout, [this] { changed_(); });
+    explicit TrayHostWatcher(std::function<void()> changed) : Changed(std::move(changed)) {
+        Settle.setSingleShot(true);
+        Settle.setInterval(SettleMs);
+        QObject::connect(&Settle, &QTimer::timeout, [this] { Changed(); });
         WatchSessionBus();
-        WatchScreenSelection("_NET_SYSTEM_TRAY_S", [this] { settle_.start(); });
+        WatchScreenSelection("_NET_SYSTEM_TRAY_S", [this] { Settle.start(); });
     }
 
 private:
     void WatchSessionBus() {
-        services_ = std::make_unique<QDBusServiceWatcher>(
+        Services = std::make_unique<QDBusServiceWatcher>(
             QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
             QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
-        QObject::connect(services_.get(), &QDBusServiceWatcher::serviceRegistered, [this] { settle_.start(); });
-        QObject::connect(services_.get(), &QDBusServiceWatcher::serviceUnregistered, [this] { settle_.start(); });
+        QObject::connect(Services.get(), &QDBusServiceWatcher::serviceRegistered, [this] { Settle.start(); });
+        QObject::connect(Services.get(), &QDBusServiceWatcher::serviceUnregistered, [this] { Settle.start(); });
         // A watcher may come before the host that shows its items.
         for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
-            QDBusConnection::sessionBus().connect(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                                  QStringLiteral("/StatusNotifierWatcher"),
-                                                  QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                                  QString::fromLatin1(signal), &settle_, SLOT(start()));
+            QDBusConnection::sessionBus().connect(
+                QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                QStringLiteral("org.kde.StatusNotifierWatcher"), QString::fromLatin1(signal), &Settle, SLOT(start()));
         }
     }
 
-    std::function<void()> changed_;
-    QTimer settle_;
-    std::unique_ptr<QDBusServiceWatcher> services_;
+    std::function<void()> Changed;
+    QTimer Settle;
+    std::unique_ptr<QDBusServiceWatcher> Services;
 };
 
 }  // namespace

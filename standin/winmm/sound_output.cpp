@@ -12,7 +12,6 @@
 #include <mutex>
 #include <utility>
 
-
 namespace standin {
 
 namespace {
@@ -35,16 +34,15 @@ sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
         base = stream.Size;
     }
     const sf_count_t target = base + offset;
-    if (target < 0 || target > stream.Size) {
-        return -1;
-    }
+    if (target < 0 || target > stream.Size) return -1;
     stream.Position = target;
     return target;
 }
 
 sf_count_t MemoryRead(void* out, sf_count_t count, void* user) {
     auto& stream = *static_cast<MemoryStream*>(user);
-    const sf_count_t available = std::clamp<sf_count_t>(stream.Size - stream.Position, 0, std::max<sf_count_t>(count, 0));
+    const sf_count_t available =
+        std::clamp<sf_count_t>(stream.Size - stream.Position, 0, std::max<sf_count_t>(count, 0));
     std::memcpy(out, stream.Bytes + stream.Position, static_cast<std::size_t>(available));
     stream.Position += available;
     return available;
@@ -73,9 +71,7 @@ void AnnounceSoundStart() {
         const std::lock_guard guard(ObserverLock());
         observer = Observer();
     }
-    if (observer) {
-        observer();
-    }
+    if (observer) observer();
 }
 
 }  // namespace
@@ -90,16 +86,12 @@ struct SoundReader::State {
     SF_VIRTUAL_IO Io{};
 
     ~State() {
-        if (File != nullptr) {
-            sf_close(File);
-        }
-        if (Descriptor >= 0) {
-            ::close(Descriptor);
-        }
+        if (File != nullptr) sf_close(File);
+        if (Descriptor >= 0) ::close(Descriptor);
     }
 };
 
-SoundReader::SoundReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SoundReader::SoundReader(std::unique_ptr<State> state) : Inner(std::move(state)) {}
 
 SoundReader::~SoundReader() = default;
 
@@ -129,29 +121,25 @@ std::unique_ptr<SoundReader> SoundReader::OpenFile(const char* path, Failure& fa
 }
 
 std::unique_ptr<SoundReader> SoundReader::OpenMemory(const unsigned char* bytes, std::size_t size) {
-    if (bytes == nullptr || size == 0) {
-        return nullptr;
-    }
+    if (bytes == nullptr || size == 0) return nullptr;
     auto state = std::make_unique<State>();
     state->Memory = MemoryStream{bytes, static_cast<sf_count_t>(size), 0};
     state->Io = SF_VIRTUAL_IO{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     state->File = sf_open_virtual(&state->Io, SFM_READ, &state->Info, &state->Memory);
-    if (state->File == nullptr || state->Info.channels < 1 || state->Info.samplerate < 1) {
-        return nullptr;
-    }
+    if (state->File == nullptr || state->Info.channels < 1 || state->Info.samplerate < 1) return nullptr;
     return std::unique_ptr<SoundReader>(new SoundReader(std::move(state)));
 }
 
-int SoundReader::Rate() const { return state_->Info.samplerate; }
+int SoundReader::Rate() const { return Inner->Info.samplerate; }
 
-int SoundReader::Channels() const { return state_->Info.channels; }
+int SoundReader::Channels() const { return Inner->Info.channels; }
 
-std::int64_t SoundReader::Frames() const { return state_->Info.frames; }
+std::int64_t SoundReader::Frames() const { return Inner->Info.frames; }
 
-bool SoundReader::Seek(std::int64_t frame) { return sf_seek(state_->File, frame, SEEK_SET) == frame; }
+bool SoundReader::Seek(std::int64_t frame) { return sf_seek(Inner->File, frame, SEEK_SET) == frame; }
 
 std::size_t SoundReader::Read(std::int16_t* out, std::size_t frames) {
-    const sf_count_t read = sf_readf_short(state_->File, out, static_cast<sf_count_t>(frames));
+    const sf_count_t read = sf_readf_short(Inner->File, out, static_cast<sf_count_t>(frames));
     return read > 0 ? static_cast<std::size_t>(read) : 0;
 }
 
@@ -162,13 +150,11 @@ struct PcmOutput::State {
     int Channels = 0;
 
     ~State() {
-        if (Pcm != nullptr) {
-            snd_pcm_close(Pcm);
-        }
+        if (Pcm != nullptr) snd_pcm_close(Pcm);
     }
 };
 
-PcmOutput::PcmOutput(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PcmOutput::PcmOutput(std::unique_ptr<State> state) : Inner(std::move(state)) {}
 
 PcmOutput::~PcmOutput() = default;
 
@@ -185,9 +171,7 @@ std::unique_ptr<PcmOutput> PcmOutput::Open(int rate, int channels) {
         state->Pcm = nullptr;
         return nullptr;
     }
-    if (snd_pcm_nonblock(state->Pcm, 0) < 0) {
-        return nullptr;
-    }
+    if (snd_pcm_nonblock(state->Pcm, 0) < 0) return nullptr;
     // ALSA converts and resamples for devices that cannot take the
     // sound's own format.
     constexpr unsigned latencyUs = 100000;
@@ -198,29 +182,28 @@ std::unique_ptr<PcmOutput> PcmOutput::Open(int rate, int channels) {
     return std::unique_ptr<PcmOutput>(new PcmOutput(std::move(state)));
 }
 
-int PcmOutput::Channels() const { return state_->Channels; }
+int PcmOutput::Channels() const { return Inner->Channels; }
 
 bool PcmOutput::Write(const std::int16_t* samples, std::size_t frames) {
     // An underrun or a suspend is mended and the write goes on; a device
     // that keeps failing ends the sound.
     int recoveries = 0;
     while (frames > 0) {
-        const snd_pcm_sframes_t written = snd_pcm_writei(state_->Pcm, samples, frames);
+        const snd_pcm_sframes_t written = snd_pcm_writei(Inner->Pcm, samples, frames);
         if (written <= 0) {
-            if (++recoveries > 8 || (written < 0 && snd_pcm_recover(state_->Pcm, static_cast<int>(written), 1) < 0)) {
+            if (++recoveries > 8 || (written < 0 && snd_pcm_recover(Inner->Pcm, static_cast<int>(written), 1) < 0))
                 return false;
-            }
             continue;
         }
-        samples += static_cast<std::size_t>(written) * static_cast<std::size_t>(state_->Channels);
+        samples += static_cast<std::size_t>(written) * static_cast<std::size_t>(Inner->Channels);
         frames -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
 void PcmOutput::Drain() {
-    snd_pcm_drain(state_->Pcm);
-    snd_pcm_prepare(state_->Pcm);
+    snd_pcm_drain(Inner->Pcm);
+    snd_pcm_prepare(Inner->Pcm);
 }
 
 // --- Playing ------------------------------------------------------------
@@ -232,9 +215,7 @@ void PlayToEnd(SoundReader& sound, PcmOutput& output, std::int64_t firstFrame) {
         std::vector<std::int16_t> chunk(chunkFrames * static_cast<std::size_t>(sound.Channels()));
         for (;;) {
             const std::size_t frames = sound.Read(chunk.data(), chunkFrames);
-            if (frames == 0 || !output.Write(chunk.data(), frames)) {
-                break;
-            }
+            if (frames == 0 || !output.Write(chunk.data(), frames)) break;
         }
     }
     output.Drain();

@@ -35,7 +35,7 @@ public:
 private:
     struct State;
     explicit SoundReader(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> Inner;
 };
 
 // An open playback handle on ALSA's default device, set up for one rate and
@@ -59,7 +59,7 @@ public:
 private:
     struct State;
     explicit PcmOutput(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> Inner;
 };
 
 // Plays the sound from `firstFrame` to its end and returns once the device
@@ -75,6 +75,5 @@ void ClearSoundStartObserver();
 // Runs once each time playback is about to write its first samples, on
 // the thread that plays.
 void SetSoundStartObserver(std::function<void()> observer);
-
 
 }  // namespace standin
