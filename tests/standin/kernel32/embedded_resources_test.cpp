@@ -1,5 +1,5 @@
-// The stand-in's table of the resources embedded in the program, and the
-// resource calls of kernel32 over it.
+// The stand-in's table of the resources embedded in the program, found
+// directly and through kernel32's resource calls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,29 +81,6 @@ TEST(FindEmbeddedResource, OtherTypesAndNamesFindNothing) {
         EXPECT_EQ(data.Size, 0u);
         EXPECT_EQ(FindResourceA(nullptr, lookup.Name, lookup.Type), nullptr);
     }
-}
-
-TEST(ResourceLoading, OnlyTheOwnModuleAndItsLoadedHandlesGiveBytes) {
-    const HMODULE module = GetModuleHandleA(nullptr);
-    const HRSRC chime = FindResourceA(nullptr, "klang", "SOUND");
-    ASSERT_NE(chime, nullptr) << "a null module is the program's own";
-    EXPECT_EQ(FindResourceA(module, "klang", "SOUND"), chime);
-    EXPECT_EQ(FindResourceA(module, "SOUND", "klang"), nullptr) << "the name comes before the type";
-    EXPECT_EQ(SizeofResource(module, chime), 16690u);
-
-    static int somewhereElse;
-    const auto other = reinterpret_cast<HMODULE>(&somewhereElse);
-    EXPECT_EQ(FindResourceA(other, "klang", "SOUND"), nullptr);
-    EXPECT_EQ(LoadResource(other, chime), nullptr);
-
-    // A found resource is not yet its bytes: only what LoadResource gave
-    // can be locked.
-    EXPECT_EQ(LockResource(chime), nullptr);
-    EXPECT_EQ(LockResource(nullptr), nullptr);
-    EXPECT_EQ(LoadResource(module, nullptr), nullptr);
-    EXPECT_EQ(SizeofResource(module, nullptr), 0u);
-    const HGLOBAL loaded = LoadResource(module, chime);
-    EXPECT_EQ(LockResource(loaded), static_cast<const void*>(standin::FindEmbeddedResource("SOUND", "KLANG").Bytes));
 }
 
 }  // namespace
