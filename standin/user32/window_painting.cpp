@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "kernel32/call_hook.h"
@@ -25,27 +26,51 @@ namespace {
 // waited for longer than this.
 constexpr int ExposeTimeoutMs = 3000;
 
+xcb_connection_t* XConnection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Whether the X server shows the window now: it and every ancestor, the
+// window manager's frame among them, mapped. The toolkit's own exposed
+// state can still be that of before a hide and show it has not yet heard
+// back about, and pixels drawn then are lost when the manager maps it.
+bool ViewableOnServer(QWindow* window) {
+    xcb_connection_t* connection = XConnection();
+    if (connection == nullptr) return true;
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, static_cast<xcb_window_t>(window->winId())), nullptr);
+    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
 // Runs the toolkit's events until the window can be seen. Input is not
 // among them: it stays queued and reaches the program after this call,
 // in its order, as the platform's own queue keeps it.
 bool WaitUntilExposed(QWindow* window) {
     const QDeadlineTimer deadline(ExposeTimeoutMs);
+    // The map comes as an event of the toolkit's; the look at the server
+    // is repeated now and then in case it came before the question.
+    constexpr int recheckMs = 20;
     QTimer wake;
     wake.setSingleShot(true);
-    while (!window->isExposed()) {
+    while (!window->isExposed() || !ViewableOnServer(window)) {
         if (deadline.hasExpired() || !window->isVisible()) return false;
-        wake.start(static_cast<int>(deadline.remainingTime()));
+        wake.start(static_cast<int>(std::min<qint64>(deadline.remainingTime(), recheckMs)));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
+    // What the mapping brought (its exposure, the frame's place) is taken in
+    // before painting, so nothing after the paint undoes it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
 
 // Returns once the X server has carried out every request sent so far,
 // the flushed pixels among them.
 void WaitForDisplayServer() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = XConnection();
     if (connection != nullptr) std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
