@@ -28,8 +28,11 @@ foreach(mode host later)
   set_tests_properties(desktop.status_notifier_${mode} PROPERTIES TIMEOUT 90 LABELS desktop)
 endforeach()
 add_test(NAME desktop.install COMMAND bash ${desktop_dir}/install.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.tray_coming_and_going desktop.bare_server desktop.alarm_window desktop.no_display desktop.install
+set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray desktop.tray_coming_and_going desktop.alarm_window desktop.no_display desktop.install
   PROPERTIES TIMEOUT 90 LABELS desktop)
+# Twenty starts, each allowed 30 s to connect and 30 s to show: a start
+# that hangs is reported by the script itself, with what it saw.
+set_tests_properties(desktop.bare_server PROPERTIES TIMEOUT 300 LABELS desktop)
 add_test(NAME desktop.sleep COMMAND bash ${desktop_dir}/sleep.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(desktop.sleep PROPERTIES TIMEOUT 90 LABELS desktop)
 add_test(NAME desktop.window_manager_coming_and_going

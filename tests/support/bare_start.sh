@@ -29,9 +29,6 @@ stop_bare_server() {
     kill "$BARE_XVFB" 2>/dev/null || true
     wait "$BARE_XVFB" 2>/dev/null || true
     BARE_XVFB=
-# Server and program share one processor: the server then handles the
-# probe's leaving and the toolkit's arrival in one go, the closest they come.
-BARE_CPU=$(taskset -pc $$ | sed 's/.*: //; s/[,-].*//')
 }
 
 # The toolkit's X connection reads events in a thread of that name; it is
