@@ -40,7 +40,8 @@ grep -q "'Tockmar läuft'" <<<"$tooltip" || fail "tip: $tooltip"
 
 # The panel lies along the bottom and holds nothing but its notification
 # area: the plugin's window in it is the icon. The host's menu, while it is
-# open, is a window of the plugin's too, above the panel.
+# open, is a window of the plugin's too, above the panel; so is the item's
+# tip, which the host shows again while the pointer rests on the icon.
 PANEL_TOP=$((SCREEN_HEIGHT - 40))
 plugin_windows() {
     local id
@@ -51,7 +52,16 @@ plugin_windows() {
     return 0
 }
 icon_place() { plugin_windows | awk -v top="$PANEL_TOP" '$2 >= top { print $1; found = 1; exit } END { exit !found }'; }
-no_host_menu() { ! plugin_windows | awk -v top="$PANEL_TOP" '$2 < top { found = 1 } END { exit !found }'; }
+# The plugin's windows above the panel but the tip, each with its type.
+host_menus() {
+    local id y type
+    plugin_windows | while read -r id y; do
+        ((y < PANEL_TOP)) || continue
+        type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>&1)
+        [[ $type == *_NET_WM_WINDOW_TYPE_TOOLTIP* ]] || echo "$id $type"
+    done
+}
+no_host_menu() { [ -z "$(host_menus)" ]; }
 # A pointer that is already there would keep a synchronous move waiting.
 click_icon() {
     geometry "$(icon_place)"
@@ -62,10 +72,10 @@ for button in 1 3; do
     click_icon "$button"
     wait_for 10 main_window_shown || fail "a click with button $button on the icon did not show the window"
     # A right click asks the host for the item's menu: it must not stay open.
-    wait_for 10 no_host_menu || fail "the host's menu stayed open after a click with button $button"
+    wait_for 10 no_host_menu || fail "the host's menu stayed open after a click with button $button: $(host_menus)"
     click_icon "$button"
     wait_for 10 main_window_hidden || fail "a second click with button $button did not hide the window"
-    wait_for 10 no_host_menu || fail "the host's menu stayed open after a second click with button $button"
+    wait_for 10 no_host_menu || fail "the host's menu stayed open after a second click with button $button: $(host_menus)"
 done
 
 # Other hosts, on a right click, ask the item to show its context menu
