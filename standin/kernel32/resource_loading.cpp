@@ -1,13 +1,13 @@
 // The resource calls of kernel32 over the embedded table. A found resource
 // is handed out as a record of its own; loading it gives its bytes, which
 // is all that locking has to return.
-#include <cctype>
 #include <deque>
 #include <string>
 
 #include "kernel32/call_hook.h"
 #include "kernel32/embedded_resources.h"
 #include "kernel32/process.h"
+#include "kernel32/text.h"
 #include "win32.h"
 
 struct StandInResource {
@@ -27,11 +27,6 @@ std::deque<StandInResource>& Records() {
 }
 
 bool IsOwnModule(HMODULE module) { return module == nullptr || module == ProgramModule(); }
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 StandInResource* RecordOf(HRSRC resource) {
     for (StandInResource& record : Records())
@@ -61,7 +56,7 @@ HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     for (StandInResource& record : Records())
         if (record.Data.Bytes == data.Bytes) return &record;
     return &Records().emplace_back(
-        StandInResource{data, Upper(ResourceLogName(name)) + " " + Upper(ResourceLogName(type))});
+        StandInResource{data, UpperCase(ResourceLogName(name)) + " " + UpperCase(ResourceLogName(type))});
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {

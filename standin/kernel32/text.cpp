@@ -1,6 +1,7 @@
 #include "kernel32/text.h"
 
 #include <array>
+#include <cctype>
 
 namespace standin {
 
@@ -68,6 +69,12 @@ std::string Utf8ToCp1252(std::string_view text) {
         out += (code != 0 || cp == 0) ? static_cast<char>(code) : '?';
         i += length;
     }
+    return out;
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 

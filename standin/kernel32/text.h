@@ -17,4 +17,8 @@ std::string Cp1252ToUtf8(std::string_view text);
 // Characters without a Windows-1252 form become '?'.
 std::string Utf8ToCp1252(std::string_view text);
 
+// The text with its letters a to z in upper case: the platform's names
+// (classes, resources, registered messages) match without regard to case.
+std::string UpperCase(std::string_view text);
+
 }  // namespace standin

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <cctype>
 #include <deque>
 #include <map>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "kernel32/call_hook.h"
 #include "kernel32/clock.h"
+#include "kernel32/text.h"
 #include "user32/timers.h"
 #include "user32/window_handles.h"
 
@@ -160,8 +160,7 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 // Names are matched without regard to case.
 UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
     if (name == nullptr || *name == '\0') return 0;
-    std::string key;
-    for (const char* p = name; *p != '\0'; ++p) key += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    std::string key = UpperCase(name);
     auto& numbers = RegisteredMessages();
     if (const auto found = numbers.find(key); found != numbers.end()) return found->second;
     const UINT number = FirstRegisteredMessage + static_cast<UINT>(numbers.size());

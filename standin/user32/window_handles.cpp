@@ -1,18 +1,13 @@
 #include "user32/window_handles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+
+#include "kernel32/text.h"
 
 namespace standin {
 
 namespace {
-
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 StandInWindow* Record(HWND window) { return IsWindowHandle(window) ? window : nullptr; }
 

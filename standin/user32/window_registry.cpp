@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "host/platform_start.h"
@@ -19,12 +18,6 @@
 namespace standin {
 
 namespace {
-
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string ClassNameText(LPCSTR name) {
     if (name == nullptr) return {};
