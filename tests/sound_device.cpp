@@ -10,7 +10,7 @@
 #include "standin/kernel32/embedded_resources.h"
 #include "standin/winmm/sound_output.h"
 #include "standin/winmm/sound_reset.h"
-#include "standin/testing.h"
+#include "seam/testing.h"
 
 void SoundDeviceTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "sound-test-XXXXXX").string();

@@ -10,7 +10,7 @@ namespace standin {
 using CallRecorder = void (*)(std::string line);
 
 // Hands one line to the installed recorder: the operation's name and its
-// arguments, separated by single blanks (testing.h lists the forms).
+// arguments, separated by single blanks (the test seam's testing.h lists the forms).
 void LogCall(std::string line);
 // Null to stop recording.
 void SetCallRecorder(CallRecorder recorder);

@@ -6,7 +6,7 @@
 #include "countdown/countdown.h"
 #include "shell/shell.h"
 #include "sound_device.h"
-#include "standin/testing.h"
+#include "seam/testing.h"
 
 namespace {
 

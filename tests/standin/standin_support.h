@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "standin/testing.h"
+#include "seam/testing.h"
 #include "win32.h"
 
 namespace seam = standin::testing;

@@ -12,7 +12,7 @@
 
 #include "countdown/countdown.h"
 #include "shell/shell.h"
-#include "standin/testing.h"
+#include "seam/testing.h"
 
 namespace seam = standin::testing;
 

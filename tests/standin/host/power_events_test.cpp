@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "standin/host/platform_start.h"
-#include "standin/testing.h"
+#include "seam/testing.h"
 #include "win32.h"
 
 namespace {

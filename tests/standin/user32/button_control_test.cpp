@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "standin/call_log.h"
+#include "seam/call_log.h"
 #include "standin/user32/window_registry.h"
 #include "standin_support.h"
 

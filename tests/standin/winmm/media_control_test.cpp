@@ -10,7 +10,7 @@
 #include "sound_device.h"
 #include "standin/winmm/sound_output.h"
 #include "standin/winmm/sound_reset.h"
-#include "standin/testing.h"
+#include "seam/testing.h"
 #include "win32.h"
 
 namespace {
