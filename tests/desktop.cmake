@@ -40,3 +40,5 @@ add_test(NAME desktop.window_manager_coming_and_going
 set_tests_properties(desktop.window_manager_coming_and_going PROPERTIES TIMEOUT 90 LABELS desktop)
 add_test(NAME desktop.synthetic_keys COMMAND bash ${desktop_dir}/synthetic_keys.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(desktop.synthetic_keys PROPERTIES TIMEOUT 90 LABELS desktop)
+add_test(NAME desktop.fast_typing COMMAND bash ${desktop_dir}/fast_typing.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
+set_tests_properties(desktop.fast_typing PROPERTIES TIMEOUT 90 LABELS desktop)

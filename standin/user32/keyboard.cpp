@@ -126,9 +126,14 @@ QString TextOf(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
 // hidden, the release as an event leaves the key held there. Those
 // repeats, each a release and a press at the same moment, are not the
 // user's; the toolkit does not always see the pair as a repeat.
+// A key typed again at once is such a pair too: a tool that types fast, or
+// a busy X server that stamps both in one millisecond. It follows a press
+// the program saw, so it is the user's.
 struct KeyRecord {
     bool Down = false;
     ulong ReleasedAt = 0;
+    // The last release ended a press the program saw.
+    bool ReleasedFromDown = false;
 };
 
 std::map<quint32, KeyRecord>& Keys() {
@@ -145,12 +150,14 @@ bool FollowKeyState(const QKeyEvent& event) {
     KeyRecord& key = Keys()[KeyIdentity(event)];
     const ulong at = event.timestamp();
     if (event.type() == QEvent::KeyPress) {
-        const bool repeat = event.isAutoRepeat() || (at != 0 && at == key.ReleasedAt);
-        if (repeat) return key.Down;
+        if (event.isAutoRepeat()) return key.Down;
+        // Zero is no time at all: events sent by a client carry it.
+        if (at != 0 && at == key.ReleasedAt && !key.ReleasedFromDown) return false;
         key.Down = true;
         return true;
     }
     key.ReleasedAt = at;
+    key.ReleasedFromDown = key.Down;
     if (event.isAutoRepeat()) return key.Down;
     key.Down = false;
     return true;

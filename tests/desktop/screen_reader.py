@@ -15,7 +15,8 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from at_spi_client import application, shown_windows, spin
 
 MODE = sys.argv[1]
 COUNTDOWN = sys.argv[2] if len(sys.argv) > 2 else "0"
@@ -42,22 +43,6 @@ def fail(text, accessible=None):
     print("name changes seen: " + (", ".join(f"{n!r} ({w}) at {t:.2f} s" for t, w, n in NAME_CHANGES) or "none"),
           flush=True)
     sys.exit(1)
-
-
-def spin(seconds, done=lambda: False):
-    """Runs the main loop, where events arrive, until done() or the time is up."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while not done() and time.monotonic() < deadline:
-        context.iteration(False) or time.sleep(0.01)
-    return done()
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "tockmar":
-            return app
-    return None
 
 
 def on_name_change(event):
@@ -114,10 +99,6 @@ log("frame 'Tockmar' with the field 'Tockmar', the button and two labels")
 
 # --- Wrong input, an edit that clears it, a countdown that rings ---------
 if MODE == "keys":
-    def shown_windows():
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tockmar$"], capture_output=True,
-                              text=True).stdout.split()
-
     # On the bus before the window manager has shown the window.
     if not spin(30, lambda: shown_windows() != []):
         fail("the window was not shown on X", app)

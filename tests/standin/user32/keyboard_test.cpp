@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 #include "standin/user32/keyboard.h"
@@ -110,6 +111,106 @@ TEST_F(QueueTest, RepeatsComeOnlyForAKeySeenGoingDown) {
     send(QEvent::KeyPress, 3000, false);
     EXPECT_EQ(ReceivedOf(WM_KEYDOWN).size(), 3u);
 }
+
+// Keys typed faster than the X server's clock ticks: a key's next press can
+// carry the moment of its release, marked as a repeat by the toolkit when
+// it came in one read with the release and unmarked when not. Events a
+// client sends carry no time at all. Every press of a key the field saw go
+// down is typed; only the repeats of a key held elsewhere are not.
+struct KeyEventStep {
+    char Key;  // '1' or '2'
+    bool Press;
+    ulong At;  // after the case's own start; 0 stays 0
+    bool MarkedRepeat;
+};
+
+struct FastTypingCase {
+    const char* Name;
+    std::vector<KeyEventStep> Steps;
+    const char* Typed;
+};
+
+void PrintTo(const FastTypingCase& c, std::ostream* out) { *out << c.Name; }
+
+class FastTypingTest : public QueueTest, public ::testing::WithParamInterface<FastTypingCase> {};
+
+TEST_P(FastTypingTest, EveryPressOfAKeySeenGoingDownIsTyped) {
+    const FastTypingCase& c = GetParam();
+    HWND field = CreateControl(Frame, "EDIT", "", 0, 1);
+    SetFocus(field);
+    Subclass(field);
+    QWidget* widget = standin::WidgetOf(field);
+    ASSERT_NE(widget, nullptr);
+    // The record of each key outlives a case: each starts at a moment of its own.
+    static ulong start = 1000000;
+    start += 100000;
+    std::string seen;
+    for (const KeyEventStep& step : c.Steps) {
+        const bool one = step.Key == '1';
+        QKeyEvent key(step.Press ? QEvent::KeyPress : QEvent::KeyRelease, one ? Qt::Key_1 : Qt::Key_2, Qt::NoModifier,
+                      one ? 10 : 11, one ? 0x31 : 0x32, 0, QString(QChar(step.Key)), step.MarkedRepeat);
+        key.setTimestamp(step.At == 0 ? 0 : start + step.At);
+        QCoreApplication::sendEvent(widget, &key);
+        seam::ProcessPendingMessages();
+        seen += std::string(step.Press ? " press " : " release ") + step.Key + (step.MarkedRepeat ? " (repeat)" : "") +
+                " -> " + TextOf(field);
+    }
+    EXPECT_EQ(TextOf(field), c.Typed) << "step by step:" << seen;
+    EXPECT_EQ(ReceivedOf(WM_KEYDOWN).size(), std::strlen(c.Typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FastTypingTest,
+    ::testing::Values(
+        FastTypingCase{"TwiceInOneMillisecond",
+                       {{'1', true, 5, false}, {'1', false, 5, false}, {'1', true, 5, false}, {'1', false, 5, false}},
+                       "11"},
+        FastTypingCase{"TwiceMarkedAsARepeat",
+                       {{'1', true, 5, false}, {'1', false, 5, true}, {'1', true, 5, true}, {'1', false, 5, false}},
+                       "11"},
+        // As the toolkit reported "1111" typed by xdotool with no delay.
+        FastTypingCase{"FourTimesSomeMarked",
+                       {{'1', true, 7, false},
+                        {'1', false, 7, true},
+                        {'1', true, 7, true},
+                        {'1', false, 7, false},
+                        {'1', true, 7, false},
+                        {'1', false, 7, true},
+                        {'1', true, 7, true},
+                        {'1', false, 7, false}},
+                       "1111"},
+        FastTypingCase{"AgainAfterASlowRelease",
+                       {{'1', true, 5, false}, {'1', false, 90, false}, {'1', true, 90, false}, {'1', false, 120, false}},
+                       "11"},
+        FastTypingCase{"WithoutTimes",
+                       {{'1', true, 0, false}, {'1', false, 0, false}, {'1', true, 0, false}, {'1', false, 0, false}},
+                       "11"},
+        FastTypingCase{"InterleavedWithAnotherKey",
+                       {{'1', true, 3, false},
+                        {'2', true, 3, false},
+                        {'1', false, 3, false},
+                        {'1', true, 3, false},
+                        {'2', false, 3, false},
+                        {'2', true, 3, false},
+                        {'1', false, 3, false},
+                        {'2', false, 3, false}},
+                       "1212"},
+        FastTypingCase{"ReleaseBeforeItsPressWasSeen",
+                       {{'2', true, 3, false}, {'1', false, 3, false}, {'1', true, 3, false}, {'1', false, 4, false}},
+                       "2"},
+        FastTypingCase{"HeldElsewhereThenTypedHere",
+                       {{'1', false, 0, false},
+                        {'1', false, 600, false},
+                        {'1', true, 600, false},
+                        {'1', false, 640, true},
+                        {'1', true, 640, true},
+                        {'1', false, 641, false},
+                        {'1', true, 900, false},
+                        {'1', false, 900, false},
+                        {'1', true, 900, false},
+                        {'1', false, 901, false}},
+                       "11"}),
+    [](const ::testing::TestParamInfo<FastTypingCase>& c) { return std::string(c.param.Name); });
 
 TEST_F(QueueTest, AltWithAKeyIsASystemKey) {
     HWND field = CreateControl(Frame, "EDIT", "", 0, 1);
