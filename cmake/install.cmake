@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix. On Linux: the program, its
 # desktop entry and its icon, where desktops look for them, its manual page,
 # and the package's copyright and changelog. On Windows: the executable and
-# its read-me side by side, as they go into the zip.
+# its read-me and licence side by side, as they go into the zip.
 if(NOT WIN32)
   include(GNUInstallDirs)
   install(TARGETS tockmar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -27,4 +27,7 @@ if(NOT WIN32)
 else()
   install(TARGETS tockmar RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt DESTINATION . RENAME README.txt)
+  # The licence with the line ends Windows' editors expect.
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt DESTINATION .)
 endif()

@@ -12,7 +12,7 @@ set(cpack_config ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 if(WIN32)
   add_test(NAME package.zip
     COMMAND bash ${package_scripts}/zip.sh ${CMAKE_CPACK_COMMAND} ${cpack_config} ${CMAKE_BINARY_DIR}
-      ${CMAKE_BINARY_DIR}/tockmar-${PROJECT_VERSION}-win32.zip $<TARGET_FILE:tockmar>)
+      ${CMAKE_BINARY_DIR}/tockmar-${PROJECT_VERSION}-win32.zip $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR}/LICENSE)
   set_tests_properties(package.zip PROPERTIES TIMEOUT 120 LABELS package)
   return()
 endif()

@@ -7,6 +7,7 @@ set -euo pipefail
 # No pipe here ends early (grep -q, head, awk's exit): with pipefail the
 # writer's SIGPIPE would fail it at random.
 source "$(dirname "$0")/deb.sh"
+source "$(dirname "$0")/licence.sh"
 version=$2 program=$3 source_dir=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -56,6 +57,7 @@ build_id() { readelf -n "$1" | sed -n 's/.*Build ID: //p'; }
 sections=$(readelf -S "$work/root/usr/bin/tockmar")
 ! grep -q '\.debug_info' <<<"$sections" || fail "the packaged program is not stripped"
 cmp "$work/root/usr/share/applications/tockmar.desktop" "$source_dir/src/resources/tockmar.desktop"
+same_licence "$source_dir/LICENSE" "$work/root/usr/share/doc/tockmar/copyright"
 changelog=$(zcat "$work/root/usr/share/doc/tockmar/changelog.gz")
 [[ "$changelog" == "tockmar ($version) "* ]] || fail "the changelog's first entry is not version $version: $changelog"
 
