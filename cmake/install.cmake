@@ -2,23 +2,36 @@
 # desktop entry and its icon, where desktops look for them, its manual page,
 # and the package's copyright and changelog. On Windows: the executable and
 # its read-me and licence side by side, as they go into the zip.
+
+# The version is project()'s alone; the changelog's newest entry must be
+# that release.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest_entry LIMIT_COUNT 1)
+string(REPLACE "." "\\." version_pattern ${PROJECT_VERSION})
+if(NOT newest_entry MATCHES "^tockmar \\(${version_pattern}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with \"${newest_entry}\", not with version ${PROJECT_VERSION}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
 if(NOT WIN32)
   include(GNUInstallDirs)
   install(TARGETS tockmar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/src/resources/tockmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${TOCKMAR_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tockmar)
+  # The manual page names the project's version.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/tockmar.1.in ${CMAKE_BINARY_DIR}/packaging/tockmar.1 @ONLY)
   # Compressed as Debian's policy asks: for good, with no name or time
   # stamp inside.
-  foreach(pair IN ITEMS changelog:${CMAKE_INSTALL_DATADIR}/doc/tockmar tockmar.1:${CMAKE_INSTALL_MANDIR}/man1)
+  foreach(pair IN ITEMS ${PROJECT_SOURCE_DIR}/packaging/changelog:${CMAKE_INSTALL_DATADIR}/doc/tockmar
+                        ${CMAKE_BINARY_DIR}/packaging/tockmar.1:${CMAKE_INSTALL_MANDIR}/man1)
     string(REPLACE ":" ";" pair ${pair})
-    list(GET pair 0 file)
+    list(GET pair 0 source)
     list(GET pair 1 destination)
+    get_filename_component(file ${source} NAME)
     set(compressed ${CMAKE_BINARY_DIR}/packaging/${file}.gz)
     add_custom_command(OUTPUT ${compressed}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-      COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/${file} > ${compressed}
-      DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${file}
+      COMMAND gzip -9nc ${source} > ${compressed}
+      DEPENDS ${source}
       VERBATIM)
     list(APPEND compressed_files ${compressed})
     install(FILES ${compressed} DESTINATION ${destination})

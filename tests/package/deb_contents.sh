@@ -60,6 +60,8 @@ cmp "$work/root/usr/share/applications/tockmar.desktop" "$source_dir/src/resourc
 same_licence "$source_dir/LICENSE" "$work/root/usr/share/doc/tockmar/copyright"
 changelog=$(zcat "$work/root/usr/share/doc/tockmar/changelog.gz")
 [[ "$changelog" == "tockmar ($version) "* ]] || fail "the changelog's first entry is not version $version: $changelog"
+manual=$(zcat "$work/root/usr/share/man/man1/tockmar.1.gz")
+[[ "$manual" == ".TH TOCKMAR 1 "*" \"Tockmar $version\" "* ]] || fail "the manual page's title is not of version $version: $(sed -n 1p <<<"$manual")"
 
 # Errors fail lintian's own exit status; warnings are shown.
 if ! lintian --fail-on error "$DEB" >"$work/lintian" 2>&1; then
