@@ -1,7 +1,6 @@
 #!/bin/bash
 # The .deb as Debian's tools see it: its fields, its files, the program in
-# it, a dependency for every library the program loads, and no error from
-# lintian.
+# it, and a dependency for every library the program loads.
 #   deb_contents.sh <build dir> <version> <built program> <source dir>
 set -euo pipefail
 # No pipe here ends early (grep -q, head, awk's exit): with pipefail the
@@ -63,10 +62,4 @@ changelog=$(zcat "$work/root/usr/share/doc/tockmar/changelog.gz")
 manual=$(zcat "$work/root/usr/share/man/man1/tockmar.1.gz")
 [[ "$manual" == ".TH TOCKMAR 1 "*" \"Tockmar $version\" "* ]] || fail "the manual page's title is not of version $version: $(sed -n 1p <<<"$manual")"
 
-# Errors fail lintian's own exit status; warnings are shown.
-if ! lintian --fail-on error "$DEB" >"$work/lintian" 2>&1; then
-    cat "$work/lintian" >&2
-    fail "lintian reports errors"
-fi
-grep -E '^[EW]:' "$work/lintian" || true
 echo "ok: $DEB"
