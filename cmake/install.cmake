@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix. On Linux: the program, its
-# desktop entry and its icon, where desktops look for them, its manual page,
+# desktop entry and its icon at each size, where desktops look for them, its manual page,
 # and the package's copyright and changelog. On Windows: the executable and
 # its read-me and licence side by side, as they go into the zip.
 
@@ -17,7 +17,9 @@ if(NOT WIN32)
   # The compilers' names and versions are of no use in an installed program.
   install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tockmar\" COMMAND_ERROR_IS_FATAL ANY)")
   install(FILES ${PROJECT_SOURCE_DIR}/src/resources/tockmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${TOCKMAR_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+  foreach(size IN LISTS TOCKMAR_ICON_SIZES)
+    install(FILES ${TOCKMAR_ICON_THEME}/${size}x${size}/apps/tockmar.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tockmar)
   # The manual page names the project's version.
   configure_file(${PROJECT_SOURCE_DIR}/packaging/tockmar.1.in ${CMAKE_BINARY_DIR}/packaging/tockmar.1 @ONLY)

@@ -39,7 +39,12 @@ expected="./usr/bin/tockmar
 ./usr/share/applications/tockmar.desktop
 ./usr/share/doc/tockmar/changelog.gz
 ./usr/share/doc/tockmar/copyright
+./usr/share/icons/hicolor/128x128/apps/tockmar.png
+./usr/share/icons/hicolor/16x16/apps/tockmar.png
+./usr/share/icons/hicolor/256x256/apps/tockmar.png
 ./usr/share/icons/hicolor/32x32/apps/tockmar.png
+./usr/share/icons/hicolor/48x48/apps/tockmar.png
+./usr/share/icons/hicolor/64x64/apps/tockmar.png
 ./usr/share/man/man1/tockmar.1.gz"
 [ "$files" = "$expected" ] || fail "files in the package:
 $files
