@@ -42,3 +42,11 @@ add_test(NAME desktop.synthetic_keys COMMAND bash ${desktop_dir}/synthetic_keys.
 set_tests_properties(desktop.synthetic_keys PROPERTIES TIMEOUT 90 LABELS desktop)
 add_test(NAME desktop.fast_typing COMMAND bash ${desktop_dir}/fast_typing.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(desktop.fast_typing PROPERTIES TIMEOUT 90 LABELS desktop)
+
+# A StatusNotifierItem watcher that answers late whether a host shows items,
+# as GNOME Shell does while it starts: yes, and no.
+foreach(mode host none)
+  add_test(NAME desktop.gnome_slow_watcher_${mode}
+    COMMAND bash ${desktop_dir}/gnome/slow_watcher.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
+  set_tests_properties(desktop.gnome_slow_watcher_${mode} PROPERTIES TIMEOUT 90 LABELS desktop)
+endforeach()

@@ -116,7 +116,7 @@ void ShowInOwnWindow(NotifyIcon& icon) {
 // The toolkit's own check comes only after the bus's: it settles once for
 // the process whether to use the bus itself.
 void ShowTheWayTheDesktopCan(NotifyIcon& icon) {
-    if (StatusNotifierHostPresent()) {
+    if (SessionBusHostPresent()) {
         // A watcher that is new since the item registered knows nothing of it.
         if (icon.Item) icon.Item->Register();
         else ShowOnSessionBus(icon);
