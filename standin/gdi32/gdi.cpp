@@ -69,7 +69,7 @@ using namespace standin;
 HFONT WINAPI CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut,
                          DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR faceName) {
     const std::string face = faceName ? faceName : "";
-    LogCall("CreateFontA " + std::to_string(height) + " " + std::to_string(weight) + " " + face);
+    LogCall([&] { return "CreateFontA " + std::to_string(height) + " " + std::to_string(weight) + " " + face; });
     if (!ToolkitRunning()) return nullptr;
     QFont font = FontForFace(face);
     if (height < 0) {

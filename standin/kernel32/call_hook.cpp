@@ -1,14 +1,14 @@
 #include "kernel32/call_hook.h"
 
-#include <utility>
-
 namespace standin {
 
 namespace {
 CallRecorder Recorder = nullptr;
 }  // namespace
 
-void LogCall(std::string line) {
+bool CallRecorderInstalled() { return Recorder != nullptr; }
+
+void RecordCall(std::string line) {
     if (Recorder != nullptr) Recorder(std::move(line));
 }
 

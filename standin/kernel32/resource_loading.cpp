@@ -49,7 +49,7 @@ std::string LogNameOf(const StandInResource* record) { return record ? record->L
 
 HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     using namespace standin;
-    LogCall("FindResourceA " + ResourceLogName(name) + " " + ResourceLogName(type));
+    LogCall([&] { return "FindResourceA " + ResourceLogName(name) + " " + ResourceLogName(type); });
     if (!IsOwnModule(module)) return nullptr;
     const ResourceData data = FindEmbeddedResource(type, name);
     if (data.Bytes == nullptr) return nullptr;
@@ -62,7 +62,7 @@ HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
 HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
     using namespace standin;
     const StandInResource* record = RecordOf(resource);
-    LogCall("LoadResource " + LogNameOf(record));
+    LogCall([&] { return "LoadResource " + LogNameOf(record); });
     if (record == nullptr || !IsOwnModule(module)) return nullptr;
     // Read-only, as a module's resources are.
     return const_cast<unsigned char*>(record->Data.Bytes);
@@ -71,14 +71,14 @@ HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
 LPVOID WINAPI LockResource(HGLOBAL loaded) {
     using namespace standin;
     const StandInResource* record = RecordLoadedAs(loaded);
-    LogCall("LockResource " + LogNameOf(record));
+    LogCall([&] { return "LockResource " + LogNameOf(record); });
     return record ? loaded : nullptr;
 }
 
 DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) {
     using namespace standin;
     const StandInResource* record = RecordOf(resource);
-    LogCall("SizeofResource " + LogNameOf(record));
+    LogCall([&] { return "SizeofResource " + LogNameOf(record); });
     if (record == nullptr || !IsOwnModule(module)) return 0;
     return static_cast<DWORD>(record->Data.Size);
 }

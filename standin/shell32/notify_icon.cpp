@@ -169,8 +169,10 @@ void SetNotifyShellRunning(bool running) {
 using namespace standin;
 
 BOOL WINAPI Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {
-    LogCall("Shell_NotifyIconA " + std::to_string(message) + " " + WindowLogName(data ? data->hWnd : nullptr) + " " +
-            std::to_string(data ? data->uID : 0));
+    LogCall([&] {
+        return "Shell_NotifyIconA " + std::to_string(message) + " " + WindowLogName(data ? data->hWnd : nullptr) + " " +
+               std::to_string(data ? data->uID : 0);
+    });
     if (data == nullptr || !ShellRunning) return FALSE;
     NotifyIcon* icon = Find(data->hWnd, data->uID);
     switch (message) {

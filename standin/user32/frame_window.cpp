@@ -209,8 +209,10 @@ RECT ScreenRectOf(HWND window) {
 using namespace standin;
 
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
-    LogCall("MoveWindow " + WindowLogName(hwnd) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-            std::to_string(width) + " " + std::to_string(height));
+    LogCall([&] {
+        return "MoveWindow " + WindowLogName(hwnd) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+               std::to_string(width) + " " + std::to_string(height);
+    });
     if (!IsWindowHandle(hwnd)) return FALSE;
     hwnd->X = x;
     hwnd->Y = y;

@@ -170,7 +170,7 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
-    LogCall("PostQuitMessage " + std::to_string(exitCode));
+    LogCall([&] { return "PostQuitMessage " + std::to_string(exitCode); });
     QueueState& s = State();
     s.QuitPending = true;
     s.QuitPosted = true;

@@ -81,7 +81,8 @@ void ResetTimers() { State() = TimerState{}; }
 using namespace standin;
 
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC timerProc) {
-    LogCall("SetTimer " + WindowLogName(hwnd) + " " + std::to_string(id) + " " + std::to_string(elapseMs));
+    LogCall(
+        [&] { return "SetTimer " + WindowLogName(hwnd) + " " + std::to_string(id) + " " + std::to_string(elapseMs); });
     if (hwnd != nullptr && !IsWindowHandle(hwnd)) return 0;
     constexpr UINT shortest = 10;
     constexpr UINT longest = std::numeric_limits<std::int32_t>::max();
@@ -100,7 +101,7 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC timerP
 }
 
 BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
-    LogCall("KillTimer " + WindowLogName(hwnd) + " " + std::to_string(id));
+    LogCall([&] { return "KillTimer " + WindowLogName(hwnd) + " " + std::to_string(id); });
     auto& timers = State().Timers;
     const auto it = std::find_if(timers.begin(), timers.end(),
                                  [&](const TimerRecord& t) { return t.Window == hwnd && t.Id == id; });

@@ -88,7 +88,7 @@ void ResetFocusAndActivation() { State() = ActivationState{}; }
 using namespace standin;
 
 BOOL WINAPI ShowWindow(HWND hwnd, int command) {
-    LogCall("ShowWindow " + WindowLogName(hwnd) + " " + std::to_string(command));
+    LogCall([&] { return "ShowWindow " + WindowLogName(hwnd) + " " + std::to_string(command); });
     if (!IsWindowHandle(hwnd) || !hwnd->Widget) return FALSE;
     const bool wasVisible = (hwnd->Style & WS_VISIBLE) != 0;
     const bool topLevel = (hwnd->Style & WS_CHILD) == 0;
@@ -137,7 +137,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
 }
 
 HWND WINAPI SetFocus(HWND hwnd) {
-    LogCall("SetFocus " + WindowLogName(hwnd));
+    LogCall([&] { return "SetFocus " + WindowLogName(hwnd); });
     ActivationState& s = State();
     HWND previous = GetFocus();
     if (hwnd == nullptr) {

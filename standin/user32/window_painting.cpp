@@ -83,7 +83,7 @@ using namespace standin;
 // The rectangle and region are not looked at: the whole window is redrawn,
 // and its children with it, as the toolkit paints them together.
 BOOL WINAPI RedrawWindow(HWND hwnd, const RECT*, HRGN, UINT flags) {
-    LogCall("RedrawWindow " + WindowLogName(hwnd) + " " + std::to_string(flags));
+    LogCall([&] { return "RedrawWindow " + WindowLogName(hwnd) + " " + std::to_string(flags); });
     if (!IsWindowHandle(hwnd)) return FALSE;
     QWidget* widget = WidgetOf(hwnd);
     if (widget == nullptr) return TRUE;

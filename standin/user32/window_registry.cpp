@@ -109,7 +109,7 @@ using namespace standin;
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
     const std::string name = windowClass ? ClassNameText(windowClass->lpszClassName) : std::string();
-    LogCall("RegisterClassExA " + name);
+    LogCall([&] { return "RegisterClassExA " + name; });
     if (!ToolkitRunning() || windowClass == nullptr || name.empty() || windowClass->lpfnWndProc == nullptr) return 0;
     Registry& r = State();
     for (const auto& cls : r.Registered)
@@ -126,7 +126,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     const std::string givenClass = ClassNameText(className);
     const WindowClass* cls = FindWindowClass(givenClass);
-    LogCall("CreateWindowExA " + LogNameFor(cls, givenClass, style, menu));
+    LogCall([&] { return "CreateWindowExA " + LogNameFor(cls, givenClass, style, menu); });
     if (!ToolkitRunning() || cls == nullptr) return nullptr;
     const bool child = (style & WS_CHILD) != 0;
     if (child && !IsWindowHandle(parent)) return nullptr;
@@ -234,7 +234,7 @@ LRESULT WINAPI CallWindowProcA(WNDPROC previous, HWND hwnd, UINT message, WPARAM
 }
 
 LONG_PTR WINAPI SetWindowLongA(HWND hwnd, int index, LONG_PTR newLong) {
-    LogCall("SetWindowLongA " + WindowLogName(hwnd) + " " + std::to_string(index));
+    LogCall([&] { return "SetWindowLongA " + WindowLogName(hwnd) + " " + std::to_string(index); });
     StandInWindow* w = Record(hwnd);
     if (w == nullptr) return 0;
     LONG_PTR previous = 0;
@@ -285,20 +285,21 @@ LONG_PTR WINAPI GetWindowLongA(HWND hwnd, int index) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const std::string name = WindowLogName(hwnd);
     switch (message) {
         case WM_SETTEXT:
-            LogCall("SetText " + name + " " + TextOfMessage(lParam));
+            LogCall([&] { return "SetText " + WindowLogName(hwnd) + " " + TextOfMessage(lParam); });
             break;
         case WM_GETTEXT:
-            LogCall("GetText " + name + " " + std::to_string(wParam));
+            LogCall([&] { return "GetText " + WindowLogName(hwnd) + " " + std::to_string(wParam); });
             break;
         case EM_SETSEL:
-            LogCall("SetSel " + name + " " + std::to_string(static_cast<int>(wParam)) + " " +
-                    std::to_string(static_cast<int>(lParam)));
+            LogCall([&] {
+                return "SetSel " + WindowLogName(hwnd) + " " + std::to_string(static_cast<int>(wParam)) + " " +
+                       std::to_string(static_cast<int>(lParam));
+            });
             break;
         case WM_SETFONT:
-            LogCall("SetFont " + name);
+            LogCall([&] { return "SetFont " + WindowLogName(hwnd); });
             break;
         default:
             break;

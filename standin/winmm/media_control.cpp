@@ -84,8 +84,10 @@ void CloseAllMediaDevices() { Devices().Open.clear(); }
 }  // namespace standin
 
 MCIERROR WINAPI mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR param) {
-    standin::LogCall("mciSendCommandA " + std::to_string(device) + " " + std::to_string(message) + " " +
-                     std::to_string(flags));
+    standin::LogCall([&] {
+        return "mciSendCommandA " + std::to_string(device) + " " + std::to_string(message) + " " +
+               std::to_string(flags);
+    });
     if (message == MCI_OPEN) return standin::OpenDevice(flags, reinterpret_cast<MCI_OPEN_PARMSA*>(param));
     auto& open = standin::Devices().Open;
     const auto found = open.find(device);

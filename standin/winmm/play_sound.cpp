@@ -124,8 +124,10 @@ int BeepsSounded() { return TheBeeper().Count; }
 
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
     using namespace standin;
-    LogCall("PlaySoundA " + (sound != nullptr && IsMemoryImage(flags) ? "memory" : ResourceLogName(sound)) + " " +
-            std::to_string(flags));
+    LogCall([&] {
+        return "PlaySoundA " + (sound != nullptr && IsMemoryImage(flags) ? "memory" : ResourceLogName(sound)) + " " +
+               std::to_string(flags);
+    });
     // Nothing ever plays on after a call returns, so there is nothing for
     // a null sound to stop.
     if (sound == nullptr) {
@@ -143,7 +145,7 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
 }
 
 BOOL WINAPI MessageBeep(UINT type) {
-    standin::LogCall("MessageBeep " + std::to_string(type));
+    standin::LogCall([&] { return "MessageBeep " + std::to_string(type); });
     auto& beeper = standin::TheBeeper();
     ++beeper.Count;
     beeper.Start();
