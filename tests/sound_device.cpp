@@ -77,6 +77,40 @@ std::filesystem::path SoundDeviceTest::WriteBytes(const std::string& name, std::
     return path;
 }
 
+std::filesystem::path SoundDeviceTest::WriteSound(const std::string& name, int format, int rate, int channels,
+                                                  const std::vector<double>& samples,
+                                                  const std::vector<int>& places) const {
+    const auto path = directory_ / name;
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+    if (file == nullptr) return path;
+    if (!places.empty()) {
+        std::vector<int> map(places);
+        EXPECT_EQ(sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))),
+                  SF_TRUE);
+    }
+    const auto frames = static_cast<sf_count_t>(samples.size()) / channels;
+    EXPECT_EQ(sf_writef_double(file, samples.data(), frames), frames);
+    sf_close(file);
+    return path;
+}
+
+std::vector<std::vector<double>> DecodedChannels(const std::filesystem::path& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return {};
+    std::vector<std::vector<double>> channels(static_cast<std::size_t>(info.channels));
+    std::vector<double> frame(channels.size());
+    while (sf_readf_double(file, frame.data(), 1) == 1)
+        for (std::size_t channel = 0; channel < frame.size(); ++channel) channels[channel].push_back(frame[channel]);
+    sf_close(file);
+    return channels;
+}
+
 void SoundDeviceTest::WatchSoundStart() {
     standin::testing::OnSoundStart([this] {
         ++starts_;

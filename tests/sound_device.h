@@ -41,6 +41,11 @@ protected:
     std::filesystem::path WriteWave(const std::string& name, WaveShape shape,
                                     const std::vector<std::int16_t>& samples) const;
     std::filesystem::path WriteBytes(const std::string& name, std::string_view bytes) const;
+    // Writes a sound of any kind libsndfile writes (`format`: container |
+    // subtype) from interleaved samples at full scale 1, the channels at
+    // the places `places` names (SF_CHANNEL_MAP_*) if it is not empty.
+    std::filesystem::path WriteSound(const std::string& name, int format, int rate, int channels,
+                                     const std::vector<double>& samples, const std::vector<int>& places = {}) const;
 
     // Counts the start announcements and notes what the device had got by
     // then and on which thread.
@@ -56,6 +61,10 @@ private:
     std::filesystem::path directory_;
     int configurations_ = 0;
 };
+
+// A sound's samples as libsndfile decodes them, at full scale 1, one
+// vector for each channel; none when it cannot.
+std::vector<std::vector<double>> DecodedChannels(const std::filesystem::path& path);
 
 // Raw 16-bit little-endian samples as numbers.
 std::vector<std::int16_t> SamplesOf(const std::vector<unsigned char>& bytes);

@@ -53,7 +53,7 @@ MCIERROR OpenDevice(DWORD_PTR flags, MCI_OPEN_PARMSA* parameters) {
     auto failure = SoundReader::Failure::None;
     auto sound = SoundReader::OpenFile(parameters->lpstrElementName, failure);
     if (!sound) return failure == SoundReader::Failure::CannotOpen ? MCIERR_FILE_NOT_FOUND : MCIERR_INVALID_FILE;
-    auto output = PcmOutput::Open(sound->Rate(), sound->Channels());
+    auto output = PcmOutput::Open(sound->Rate(), sound->Channels(), sound->Depth());
     if (!output) return MCIERR_HARDWARE;
     const MCIDEVICEID id = FreshId();
     Devices().Open.emplace(id, MediaDevice{std::move(sound), std::move(output), 0});

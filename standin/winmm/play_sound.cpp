@@ -30,7 +30,7 @@ BOOL PlayWave(const ResourceData& wave) {
     if (!sound) {
         return FALSE;
     }
-    auto output = PcmOutput::Open(sound->Rate(), sound->Channels());
+    auto output = PcmOutput::Open(sound->Rate(), sound->Channels(), sound->Depth());
     if (!output) {
         return FALSE;
     }

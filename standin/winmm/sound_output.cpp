@@ -1,12 +1,9 @@
 #include "winmm/sound_output.h"
 
 #include <alsa/asoundlib.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sndfile.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -15,42 +12,6 @@
 namespace standin {
 
 namespace {
-
-// libsndfile reads the resource bytes in place through these.
-struct MemoryStream {
-    const unsigned char* Bytes = nullptr;
-    sf_count_t Size = 0;
-    sf_count_t Position = 0;
-};
-
-sf_count_t MemoryLength(void* user) { return static_cast<MemoryStream*>(user)->Size; }
-
-sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
-    auto& stream = *static_cast<MemoryStream*>(user);
-    sf_count_t base = 0;
-    if (whence == SEEK_CUR) {
-        base = stream.Position;
-    } else if (whence == SEEK_END) {
-        base = stream.Size;
-    }
-    const sf_count_t target = base + offset;
-    if (target < 0 || target > stream.Size) return -1;
-    stream.Position = target;
-    return target;
-}
-
-sf_count_t MemoryRead(void* out, sf_count_t count, void* user) {
-    auto& stream = *static_cast<MemoryStream*>(user);
-    const sf_count_t available =
-        std::clamp<sf_count_t>(stream.Size - stream.Position, 0, std::max<sf_count_t>(count, 0));
-    std::memcpy(out, stream.Bytes + stream.Position, static_cast<std::size_t>(available));
-    stream.Position += available;
-    return available;
-}
-
-sf_count_t MemoryWrite(const void*, sf_count_t, void*) { return 0; }
-
-sf_count_t MemoryTell(void* user) { return static_cast<MemoryStream*>(user)->Position; }
 
 // ALSA reports to stderr by default; the program reports nothing.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -74,80 +35,124 @@ void AnnounceSoundStart() {
     if (observer) observer();
 }
 
-}  // namespace
-
-// --- SoundReader ---------------------------------------------------------
-
-struct SoundReader::State {
-    SNDFILE* File = nullptr;
-    SF_INFO Info{};
-    int Descriptor = -1;
-    MemoryStream Memory;
-    SF_VIRTUAL_IO Io{};
-
-    ~State() {
-        if (File != nullptr) sf_close(File);
-        if (Descriptor >= 0) ::close(Descriptor);
+snd_pcm_format_t FormatOf(SampleDepth depth) {
+    switch (depth) {
+        case SampleDepth::Int24: return SND_PCM_FORMAT_S24_3LE;
+        case SampleDepth::Int32: return SND_PCM_FORMAT_S32;
+        case SampleDepth::Float: return SND_PCM_FORMAT_FLOAT;
+        default: return SND_PCM_FORMAT_S16;
     }
+}
+
+std::size_t BytesOf(SampleDepth depth) { return depth == SampleDepth::Int16 ? 2 : depth == SampleDepth::Int24 ? 3 : 4; }
+
+Speaker SpeakerOf(unsigned position) {
+    switch (position) {
+        case SND_CHMAP_MONO: return Speaker::Mono;
+        case SND_CHMAP_FL: return Speaker::FrontLeft;
+        case SND_CHMAP_FR: return Speaker::FrontRight;
+        case SND_CHMAP_RL: return Speaker::RearLeft;
+        case SND_CHMAP_RR: return Speaker::RearRight;
+        case SND_CHMAP_FC: return Speaker::FrontCenter;
+        case SND_CHMAP_LFE: return Speaker::LowFrequency;
+        case SND_CHMAP_SL: return Speaker::SideLeft;
+        case SND_CHMAP_SR: return Speaker::SideRight;
+        case SND_CHMAP_RC: return Speaker::RearCenter;
+        case SND_CHMAP_FLC: return Speaker::FrontLeftOfCenter;
+        case SND_CHMAP_FRC: return Speaker::FrontRightOfCenter;
+        case SND_CHMAP_TC: return Speaker::TopCenter;
+        case SND_CHMAP_TFL: return Speaker::TopFrontLeft;
+        case SND_CHMAP_TFR: return Speaker::TopFrontRight;
+        case SND_CHMAP_TFC: return Speaker::TopFrontCenter;
+        case SND_CHMAP_TRL: return Speaker::TopRearLeft;
+        case SND_CHMAP_TRR: return Speaker::TopRearRight;
+        case SND_CHMAP_TRC: return Speaker::TopRearCenter;
+        default: return Speaker::Unknown;
+    }
+}
+
+// As the device reports its channels once set up, or ALSA's order for so
+// many when it does not say.
+std::vector<Speaker> LayoutOf(snd_pcm_t* pcm, unsigned channels) {
+    std::vector<Speaker> layout = AlsaDeviceLayout(static_cast<int>(channels));
+    snd_pcm_chmap_t* map = snd_pcm_get_chmap(pcm);
+    if (map != nullptr && map->channels == channels) {
+        for (unsigned i = 0; i < channels; ++i) layout[i] = SpeakerOf(map->pos[i] & SND_CHMAP_POSITION_MASK);
+    }
+    std::free(map);
+    return layout;
+}
+
+// A float sample at full scale `scale`, clipped; what is not a number is
+// silence.
+long long Scaled(float sample, double scale) {
+    if (!std::isfinite(sample)) return 0;
+    return std::llrint(std::clamp(static_cast<double>(sample) * scale, -scale, scale - 1));
+}
+
+std::int16_t To16(std::int16_t sample) { return sample; }
+std::int16_t To16(std::int32_t sample) { return static_cast<std::int16_t>(sample >> 16); }
+std::int16_t To16(float sample) { return static_cast<std::int16_t>(Scaled(sample, 32768.0)); }
+std::int32_t To32(std::int16_t sample) { return static_cast<std::int32_t>(sample) * 65536; }
+std::int32_t To32(std::int32_t sample) { return sample; }
+std::int32_t To32(float sample) { return static_cast<std::int32_t>(Scaled(sample, 2147483648.0)); }
+float ToFloat(std::int16_t sample) { return static_cast<float>(sample) / 32768.0f; }
+float ToFloat(std::int32_t sample) { return static_cast<float>(static_cast<double>(sample) / 2147483648.0); }
+float ToFloat(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
+
+template <typename Value>
+unsigned char* Store(Value value, unsigned char* out) {
+    std::memcpy(out, &value, sizeof value);
+    return out + sizeof value;
+}
+
+template <typename Sample>
+void Encode(const Sample* samples, std::size_t count, SampleDepth depth, unsigned char* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (depth) {
+            case SampleDepth::Int16: out = Store(To16(samples[i]), out); break;
+            case SampleDepth::Int24: {
+                const auto value = static_cast<std::uint32_t>(To32(samples[i]));
+                *out++ = static_cast<unsigned char>(value >> 8);
+                *out++ = static_cast<unsigned char>(value >> 16);
+                *out++ = static_cast<unsigned char>(value >> 24);
+                break;
+            }
+            case SampleDepth::Int32: out = Store(To32(samples[i]), out); break;
+            case SampleDepth::Float: out = Store(ToFloat(samples[i]), out); break;
+        }
+    }
+}
+
+struct HwParamsFree {
+    void operator()(snd_pcm_hw_params_t* params) const { snd_pcm_hw_params_free(params); }
 };
 
-SoundReader::SoundReader(std::unique_ptr<State> state) : Inner(std::move(state)) {}
-
-SoundReader::~SoundReader() = default;
-
-std::unique_ptr<SoundReader> SoundReader::OpenFile(const char* path, Failure& failure) {
-    auto state = std::make_unique<State>();
-    // Without O_NONBLOCK a pipe would hold the caller until someone writes
-    // to it; only plain files are sounds.
-    state->Descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (state->Descriptor < 0) {
-        failure = Failure::CannotOpen;
-        return nullptr;
+template <typename Sample>
+void Pump(SoundReader& sound, PcmOutput& output) {
+    const ChannelMix mix(sound.Layout(), output.Layout());
+    const bool asTheyAre = mix.IsIdentity();
+    constexpr std::size_t chunkFrames = 2048;
+    std::vector<Sample> read(chunkFrames * static_cast<std::size_t>(mix.Inputs()));
+    std::vector<Sample> mixed(asTheyAre ? 0 : chunkFrames * static_cast<std::size_t>(mix.Outputs()));
+    for (;;) {
+        const std::size_t frames = sound.Read(read.data(), chunkFrames);
+        if (frames == 0) return;
+        if (!asTheyAre) mix.Apply(read.data(), frames, mixed.data());
+        if (!output.Write(asTheyAre ? read.data() : mixed.data(), frames)) return;
     }
-    struct stat status {};
-    if (::fstat(state->Descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        failure = Failure::CannotDecode;
-        return nullptr;
-    }
-    // The descriptor stays ours, so it is closed exactly once whatever
-    // libsndfile makes of the file.
-    state->File = sf_open_fd(state->Descriptor, SFM_READ, &state->Info, SF_FALSE);
-    if (state->File == nullptr || state->Info.channels < 1 || state->Info.samplerate < 1) {
-        failure = Failure::CannotDecode;
-        return nullptr;
-    }
-    failure = Failure::None;
-    return std::unique_ptr<SoundReader>(new SoundReader(std::move(state)));
 }
 
-std::unique_ptr<SoundReader> SoundReader::OpenMemory(const unsigned char* bytes, std::size_t size) {
-    if (bytes == nullptr || size == 0) return nullptr;
-    auto state = std::make_unique<State>();
-    state->Memory = MemoryStream{bytes, static_cast<sf_count_t>(size), 0};
-    state->Io = SF_VIRTUAL_IO{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
-    state->File = sf_open_virtual(&state->Io, SFM_READ, &state->Info, &state->Memory);
-    if (state->File == nullptr || state->Info.channels < 1 || state->Info.samplerate < 1) return nullptr;
-    return std::unique_ptr<SoundReader>(new SoundReader(std::move(state)));
-}
-
-int SoundReader::Rate() const { return Inner->Info.samplerate; }
-
-int SoundReader::Channels() const { return Inner->Info.channels; }
-
-std::int64_t SoundReader::Frames() const { return Inner->Info.frames; }
-
-bool SoundReader::Seek(std::int64_t frame) { return sf_seek(Inner->File, frame, SEEK_SET) == frame; }
-
-std::size_t SoundReader::Read(std::int16_t* out, std::size_t frames) {
-    const sf_count_t read = sf_readf_short(Inner->File, out, static_cast<sf_count_t>(frames));
-    return read > 0 ? static_cast<std::size_t>(read) : 0;
-}
+}  // namespace
 
 // --- PcmOutput -----------------------------------------------------------
 
 struct PcmOutput::State {
     snd_pcm_t* Pcm = nullptr;
     int Channels = 0;
+    SampleDepth Depth = SampleDepth::Int16;
+    std::vector<Speaker> Layout;
+    std::vector<unsigned char> Encoded;
 
     ~State() {
         if (Pcm != nullptr) snd_pcm_close(Pcm);
@@ -158,12 +163,12 @@ PcmOutput::PcmOutput(std::unique_ptr<State> state) : Inner(std::move(state)) {}
 
 PcmOutput::~PcmOutput() = default;
 
-std::unique_ptr<PcmOutput> PcmOutput::Open(int rate, int channels) {
+std::unique_ptr<PcmOutput> PcmOutput::Open(int rate, int channels, SampleDepth depth) {
     static std::once_flag quiet;
     std::call_once(quiet, [] { snd_lib_error_set_handler(QuietAlsa); });
+    if (rate < 1 || channels < 1) return nullptr;
 
     auto state = std::make_unique<State>();
-    state->Channels = channels;
     // A device another program holds would keep a blocking open waiting
     // until it is free; busy counts as no device. Once open, writes block
     // as the device takes the frames.
@@ -172,30 +177,70 @@ std::unique_ptr<PcmOutput> PcmOutput::Open(int rate, int channels) {
         return nullptr;
     }
     if (snd_pcm_nonblock(state->Pcm, 0) < 0) return nullptr;
-    // ALSA converts and resamples for devices that cannot take the
-    // sound's own format.
-    constexpr unsigned latencyUs = 100000;
-    if (snd_pcm_set_params(state->Pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                           static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1, latencyUs) < 0) {
+
+    // What the device offers: the sound's own depth and channel count if
+    // it takes them, else 16-bit and the nearest count.
+    snd_pcm_hw_params_t* rawParams = nullptr;
+    if (snd_pcm_hw_params_malloc(&rawParams) < 0) return nullptr;
+    const std::unique_ptr<snd_pcm_hw_params_t, HwParamsFree> params(rawParams);
+    snd_pcm_t* pcm = state->Pcm;
+    if (snd_pcm_hw_params_any(pcm, params.get()) < 0 ||
+        snd_pcm_hw_params_set_access(pcm, params.get(), SND_PCM_ACCESS_RW_INTERLEAVED) < 0)
         return nullptr;
-    }
+    const SampleDepth preference[] = {depth, SampleDepth::Int16, SampleDepth::Int32, SampleDepth::Float,
+                                      SampleDepth::Int24};
+    const auto taken = std::find_if(std::begin(preference), std::end(preference), [&](SampleDepth candidate) {
+        return snd_pcm_hw_params_test_format(pcm, params.get(), FormatOf(candidate)) == 0;
+    });
+    if (taken == std::end(preference) || snd_pcm_hw_params_set_format(pcm, params.get(), FormatOf(*taken)) < 0)
+        return nullptr;
+    auto count = static_cast<unsigned>(channels);
+    if (snd_pcm_hw_params_set_channels_near(pcm, params.get(), &count) < 0) return nullptr;
+
+    // ALSA resamples for devices that cannot take the sound's own rate.
+    constexpr unsigned latencyUs = 100000;
+    if (snd_pcm_set_params(pcm, FormatOf(*taken), SND_PCM_ACCESS_RW_INTERLEAVED, count, static_cast<unsigned>(rate), 1,
+                           latencyUs) < 0)
+        return nullptr;
+    state->Channels = static_cast<int>(count);
+    state->Depth = *taken;
+    state->Layout = LayoutOf(pcm, count);
     return std::unique_ptr<PcmOutput>(new PcmOutput(std::move(state)));
 }
 
 int PcmOutput::Channels() const { return Inner->Channels; }
 
-bool PcmOutput::Write(const std::int16_t* samples, std::size_t frames) {
+SampleDepth PcmOutput::Depth() const { return Inner->Depth; }
+
+const std::vector<Speaker>& PcmOutput::Layout() const { return Inner->Layout; }
+
+template <typename Sample>
+bool PcmOutput::Put(const Sample* samples, std::size_t frames) {
+    const std::size_t count = frames * static_cast<std::size_t>(Inner->Channels);
+    Inner->Encoded.resize(count * BytesOf(Inner->Depth));
+    Encode(samples, count, Inner->Depth, Inner->Encoded.data());
+    return WriteBytes(Inner->Encoded.data(), frames);
+}
+
+bool PcmOutput::Write(const std::int16_t* samples, std::size_t frames) { return Put(samples, frames); }
+
+bool PcmOutput::Write(const std::int32_t* samples, std::size_t frames) { return Put(samples, frames); }
+
+bool PcmOutput::Write(const float* samples, std::size_t frames) { return Put(samples, frames); }
+
+bool PcmOutput::WriteBytes(const unsigned char* bytes, std::size_t frames) {
+    const std::size_t frameBytes = BytesOf(Inner->Depth) * static_cast<std::size_t>(Inner->Channels);
     // An underrun or a suspend is mended and the write goes on; a device
     // that keeps failing ends the sound.
     int recoveries = 0;
     while (frames > 0) {
-        const snd_pcm_sframes_t written = snd_pcm_writei(Inner->Pcm, samples, frames);
+        const snd_pcm_sframes_t written = snd_pcm_writei(Inner->Pcm, bytes, frames);
         if (written <= 0) {
             if (++recoveries > 8 || (written < 0 && snd_pcm_recover(Inner->Pcm, static_cast<int>(written), 1) < 0))
                 return false;
             continue;
         }
-        samples += static_cast<std::size_t>(written) * static_cast<std::size_t>(Inner->Channels);
+        bytes += static_cast<std::size_t>(written) * frameBytes;
         frames -= static_cast<std::size_t>(written);
     }
     return true;
@@ -210,12 +255,13 @@ void PcmOutput::Drain() {
 
 void PlayToEnd(SoundReader& sound, PcmOutput& output, std::int64_t firstFrame) {
     AnnounceSoundStart();
+    // No seek at the start: some sounds cannot seek at all.
     if (sound.Seek(firstFrame)) {
-        constexpr std::size_t chunkFrames = 2048;
-        std::vector<std::int16_t> chunk(chunkFrames * static_cast<std::size_t>(sound.Channels()));
-        for (;;) {
-            const std::size_t frames = sound.Read(chunk.data(), chunkFrames);
-            if (frames == 0 || !output.Write(chunk.data(), frames)) break;
+        switch (sound.Depth()) {
+            case SampleDepth::Int16: Pump<std::int16_t>(sound, output); break;
+            case SampleDepth::Int24:
+            case SampleDepth::Int32: Pump<std::int32_t>(sound, output); break;
+            case SampleDepth::Float: Pump<float>(sound, output); break;
         }
     }
     output.Drain();

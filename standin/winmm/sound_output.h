@@ -1,5 +1,5 @@
 // The sound output behind mciSendCommandA, PlaySoundA and MessageBeep:
-// libsndfile decodes, ALSA's "default" device plays.
+// libsndfile decodes (winmm/sound_reader.h), ALSA's "default" device plays.
 #pragma once
 
 #include <cstddef>
@@ -8,62 +8,49 @@
 #include <memory>
 #include <vector>
 
+#include "winmm/channel_mix.h"
+#include "winmm/sound_reader.h"
+
 namespace standin {
 
-// A sound that libsndfile can read, delivered as interleaved 16-bit frames
-// whatever its own sample format.
-class SoundReader {
-public:
-    enum class Failure { None, CannotOpen, CannotDecode };
-
-    // The path's bytes are used as they are.
-    static std::unique_ptr<SoundReader> OpenFile(const char* path, Failure& failure);
-    // The bytes must outlive the reader.
-    static std::unique_ptr<SoundReader> OpenMemory(const unsigned char* bytes, std::size_t size);
-
-    ~SoundReader();
-    SoundReader(const SoundReader&) = delete;
-    SoundReader& operator=(const SoundReader&) = delete;
-
-    int Rate() const;
-    int Channels() const;
-    std::int64_t Frames() const;
-    bool Seek(std::int64_t frame);
-    // Up to `frames` frames into `out` (frames × Channels() samples); 0 at the end.
-    std::size_t Read(std::int16_t* out, std::size_t frames);
-
-private:
-    struct State;
-    explicit SoundReader(std::unique_ptr<State> state);
-    std::unique_ptr<State> Inner;
-};
-
-// An open playback handle on ALSA's default device, set up for one rate and
-// channel count, 16-bit little-endian samples.
+// An open playback handle on ALSA's default device, set up for one rate,
+// in the depth and with the channels asked for where the device takes
+// them: otherwise 16-bit, and the channel count nearest.
 class PcmOutput {
 public:
     // Null at once when there is no device, another program holds it, or
-    // it refuses the format.
-    static std::unique_ptr<PcmOutput> Open(int rate, int channels);
+    // it refuses the rate or every depth.
+    static std::unique_ptr<PcmOutput> Open(int rate, int channels, SampleDepth depth = SampleDepth::Int16);
 
     ~PcmOutput();
     PcmOutput(const PcmOutput&) = delete;
     PcmOutput& operator=(const PcmOutput&) = delete;
 
     int Channels() const;
-    // Blocks while the device takes the frames; false when it fails for good.
+    SampleDepth Depth() const;
+    // Where the device plays each of its channels.
+    const std::vector<Speaker>& Layout() const;
+    // Frames of Channels() samples, in whatever depth they come: each is
+    // given to the device in its own depth. Blocks while the device takes
+    // them; false when it fails for good.
     bool Write(const std::int16_t* samples, std::size_t frames);
+    bool Write(const std::int32_t* samples, std::size_t frames);
+    bool Write(const float* samples, std::size_t frames);
     // Returns once the device has played everything written, ready for more.
     void Drain();
 
 private:
     struct State;
     explicit PcmOutput(std::unique_ptr<State> state);
+    template <typename Sample>
+    bool Put(const Sample* samples, std::size_t frames);
+    bool WriteBytes(const unsigned char* bytes, std::size_t frames);
     std::unique_ptr<State> Inner;
 };
 
-// Plays the sound from `firstFrame` to its end and returns once the device
-// has drained. Tells the test seam's observer first.
+// Plays the sound from `firstFrame` to its end, its channels laid onto
+// the device's, and returns once the device has drained. Tells the test
+// seam's observer first.
 void PlayToEnd(SoundReader& sound, PcmOutput& output, std::int64_t firstFrame);
 
 // The beep MessageBeep plays, at BeepRate frames a second, mono.

@@ -8,14 +8,14 @@
 //
 // Whoever has the device open holds an exclusive flock on the lock file,
 // which the system lets go of when that program ends, however it ends.
-#include <alsa/asoundlib.h>
-#include <alsa/pcm_external.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "pass_through.h"
 
 namespace {
 
@@ -24,12 +24,6 @@ struct Exclusive {
     int Lock = -1;
 };
 
-snd_pcm_sframes_t PassOn(snd_pcm_extplug_t* plugin, const snd_pcm_channel_area_t* out, snd_pcm_uframes_t outOffset,
-                         const snd_pcm_channel_area_t* in, snd_pcm_uframes_t inOffset, snd_pcm_uframes_t frames) {
-    snd_pcm_areas_copy(out, outOffset, in, inOffset, plugin->channels, frames, plugin->format);
-    return static_cast<snd_pcm_sframes_t>(frames);
-}
-
 int Close(snd_pcm_extplug_t* plugin) {
     auto* device = static_cast<Exclusive*>(plugin->private_data);
     ::close(device->Lock);
@@ -37,14 +31,7 @@ int Close(snd_pcm_extplug_t* plugin) {
     return 0;
 }
 
-snd_pcm_extplug_callback_t MakeCallbacks() {
-    snd_pcm_extplug_callback_t callbacks{};
-    callbacks.transfer = PassOn;
-    callbacks.close = Close;
-    return callbacks;
-}
-
-const snd_pcm_extplug_callback_t Callbacks = MakeCallbacks();
+const snd_pcm_extplug_callback_t Callbacks = PassingCallbacks(Close);
 
 // The lock, taken as an open of the hardware takes its device.
 int Acquire(const char* path, bool wait) {
@@ -66,22 +53,12 @@ extern "C" {
 SND_PCM_PLUGIN_DEFINE_FUNC(exclusive) {
     snd_config_t* slave = nullptr;
     const char* lockPath = nullptr;
-    snd_config_iterator_t i;
-    snd_config_iterator_t next;
-    snd_config_for_each(i, next, conf) {
-        snd_config_t* entry = snd_config_iterator_entry(i);
-        const char* id = nullptr;
-        if (snd_config_get_id(entry, &id) < 0) continue;
-        if (std::strcmp(id, "comment") == 0 || std::strcmp(id, "type") == 0 || std::strcmp(id, "hint") == 0) continue;
-        if (std::strcmp(id, "slave") == 0) {
-            slave = entry;
-        } else if (std::strcmp(id, "lock") == 0) {
-            if (snd_config_get_string(entry, &lockPath) < 0) return -EINVAL;
-        } else {
-            return -EINVAL;
-        }
-    }
-    if (slave == nullptr || lockPath == nullptr) return -EINVAL;
+    const int read = ReadDefinition(conf, slave, [&](const char* id, snd_config_t* entry) {
+        if (std::strcmp(id, "lock") != 0) return -EINVAL;
+        return snd_config_get_string(entry, &lockPath) < 0 ? -EINVAL : 0;
+    });
+    if (read < 0) return read;
+    if (lockPath == nullptr) return -EINVAL;
 
     const int lock = Acquire(lockPath, (mode & SND_PCM_NONBLOCK) == 0);
     if (lock < 0) return lock;

@@ -3,7 +3,11 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -45,59 +49,6 @@ using standin::testing::CallLog;
 class MediaControlTest : public SoundDeviceTest {};
 
 // --- Playing ---------------------------------------------------------------
-
-struct FormatCase {
-    const char* Name;
-    WaveShape Shape;
-    int Tolerance;  // in 16-bit steps: float does not round-trip exactly
-};
-void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.Name; }
-
-class MediaControlFormatTest : public SoundDeviceTest, public ::testing::WithParamInterface<FormatCase> {};
-
-TEST_P(MediaControlFormatTest, PlaysTheWholeFileBeforeReturning) {
-    const FormatCase& format = GetParam();
-    const int frames = format.Shape.Rate / 4;
-    std::vector<std::int16_t> samples = TestSignal(frames, format.Shape.Channels);
-    if (format.Shape.Format == SF_FORMAT_PCM_U8) {
-        // Eight bits keep only the high byte.
-        for (auto& sample : samples) {
-            sample = static_cast<std::int16_t>(sample & ~0xFF);
-        }
-    }
-    const auto path = WriteWave("sound.wav", format.Shape, samples);
-    WatchSoundStart();
-    const std::thread::id caller = std::this_thread::get_id();
-
-    const Opened opened = OpenWave(path.string());
-    ASSERT_EQ(opened.Result, 0u);
-    EXPECT_GE(opened.Id, 1u);
-    EXPECT_EQ(starts_, 0) << "opening plays nothing";
-    EXPECT_EQ(Play(opened.Id), 0u);
-    // Complete before the close: the play itself waited for the device.
-    const std::vector<std::int16_t> recorded = Recorded();
-    EXPECT_EQ(Close(opened.Id), 0u);
-
-    ASSERT_EQ(recorded.size(), samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        ASSERT_NEAR(recorded[i], samples[i], format.Tolerance) << "sample " << i;
-    }
-    EXPECT_EQ(starts_, 1);
-    EXPECT_EQ(recordedAtStart_, 0u) << "the start is announced before any sample is written";
-    EXPECT_EQ(startThread_, caller);
-
-    const std::string id = Dec(opened.Id);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"mciSendCommandA 0 2051 8704", "mciSendCommandA " + id + " 2054 6",
-                                                   "mciSendCommandA " + id + " 2052 0"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Formats, MediaControlFormatTest,
-    ::testing::Values(FormatCase{"Pcm16Stereo44100", {SF_FORMAT_PCM_16, 44100, 2}, 0},
-                      FormatCase{"Unsigned8Mono11025", {SF_FORMAT_PCM_U8, 11025, 1}, 0},
-                      FormatCase{"Pcm24Mono48000", {SF_FORMAT_PCM_24, 48000, 1}, 0},
-                      FormatCase{"FloatStereo22050", {SF_FORMAT_FLOAT, 22050, 2}, 1}),
-    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(MediaControlTest, PlaysTheChimeFileAsItsOwnSamples) {
     // The chime's samples are unsigned bytes; the device gets them as
@@ -163,6 +114,222 @@ TEST_F(MediaControlTest, PlaysWhatThereIsOfACutDataChunk) {
     EXPECT_EQ(Recorded(), std::vector<std::int16_t>(samples.begin(), samples.begin() + 1000));
 }
 
+// --- Every kind of file, as the device takes it ----------------------------
+
+// The devices a file is played into: each records what it is given.
+enum class Device {
+    Any,        // every depth and channel count, ALSA's own channel order
+    WaveOrder,  // six channels in a wave file's order, as some cards have them
+    Stereo16,   // two channels of 16 bits and nothing else, as a plain card
+};
+
+// How the device is given the samples, and how they are read back.
+enum class Arrives { Int16, Int24, Int32, Float };
+
+struct KindCase {
+    const char* Name;
+    int Format;  // libsndfile's container | subtype
+    int Rate;
+    int Channels;
+    Device Target;
+    Arrives Depth;
+    int DeviceChannels;
+    // What each recorded channel is made of, file channel by file channel;
+    // empty: each channel as it is.
+    std::vector<std::vector<double>> Gains;
+    double LevelTolerance = 0.01;  // codecs that lose detail come out a little off
+};
+void PrintTo(const KindCase& kind, std::ostream* out) { *out << kind.Name; }
+
+constexpr int KindFrames = 1600;  // whole blocks of every codec in the table
+constexpr double ToneLevel = 0.5;
+
+// Channel c holds a tone of its own, a whole number of periods long, so
+// that each channel's tone can be told from every other's.
+int ToneCycles(int channel) { return 40 + 20 * channel; }
+
+// The level of channel `channel`'s tone in the recorded samples of one
+// channel: how strong their periodic part of that frequency is.
+double ToneIn(const std::vector<double>& samples, int channel) {
+    const double step = 2 * std::numbers::pi * ToneCycles(channel) / KindFrames;
+    double re = 0;
+    double im = 0;
+    for (std::size_t n = 0; n < KindFrames && n < samples.size(); ++n) {
+        re += samples[n] * std::cos(step * static_cast<double>(n));
+        im -= samples[n] * std::sin(step * static_cast<double>(n));
+    }
+    return 2 * std::hypot(re, im) / KindFrames;
+}
+
+// The recording's samples at full scale 1, one vector for each channel.
+std::vector<std::vector<double>> ReadRecording(const std::filesystem::path& path, Arrives depth, int channels) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t width = depth == Arrives::Int16 ? 2 : depth == Arrives::Int24 ? 3 : 4;
+    std::vector<std::vector<double>> recorded(static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i + width <= bytes.size(); i += width) {
+        const unsigned char* b = &bytes[i];
+        double value = 0;
+        switch (depth) {
+            case Arrives::Int16:
+                value = static_cast<std::int16_t>(b[0] | b[1] << 8) / 32768.0;
+                break;
+            case Arrives::Int24:
+                value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0] << 8 | b[1] << 16 | b[2] << 24)) /
+                        2147483648.0;
+                break;
+            case Arrives::Int32:
+                value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0] | b[1] << 8 | b[2] << 16) |
+                                                  static_cast<std::uint32_t>(b[3]) << 24) /
+                        2147483648.0;
+                break;
+            case Arrives::Float: {
+                float f = 0;
+                std::memcpy(&f, b, sizeof f);
+                value = f;
+                break;
+            }
+        }
+        recorded[(i / width) % static_cast<std::size_t>(channels)].push_back(value);
+    }
+    return recorded;
+}
+
+// One step of the depth the device was given, and a little more for the
+// rounding of a mix.
+double StepOf(Arrives depth) {
+    switch (depth) {
+        case Arrives::Int16: return 2.0 / 32768;
+        case Arrives::Int24: return 2.0 / 8388608;
+        case Arrives::Int32: return 4.0 / 2147483648.0;
+        case Arrives::Float: return 1e-6;
+    }
+    return 0;
+}
+
+class MediaControlKindTest : public SoundDeviceTest, public ::testing::WithParamInterface<KindCase> {
+protected:
+    void UseDevice(Device device) {
+        const char* abilities = "";
+        switch (device) {
+            case Device::Any: abilities = "chmaps [ \"MONO\" \"FL,FR\" \"FL,FR,RL,RR,FC,LFE\" ]"; break;
+            case Device::WaveOrder: abilities = "chmaps [ \"FL,FR,FC,LFE,RL,RR\" ]"; break;
+            case Device::Stereo16: abilities = "formats [ \"S16_LE\" ] channels [ 2 ]"; break;
+        }
+        UseConfiguration("pcm_type.limited { lib \"" TOCKMAR_LIMITED_PCM "\" }\n"
+                         "pcm.!default {\n"
+                         "    type limited\n"
+                         "    " + std::string(abilities) + "\n"
+                         "    slave.pcm {\n"
+                         "        type file\n"
+                         "        slave.pcm { type null }\n"
+                         "        file \"" + Recording().string() + "\"\n"
+                         "        format \"raw\"\n"
+                         "    }\n"
+                         "}\n");
+    }
+};
+
+TEST_P(MediaControlKindTest, PlaysEveryChannelAtItsLevelInTheDevicesDepthAndOrder) {
+    const KindCase& kind = GetParam();
+    UseDevice(kind.Target);
+    std::vector<double> tones;
+    for (int frame = 0; frame < KindFrames; ++frame)
+        for (int channel = 0; channel < kind.Channels; ++channel)
+            tones.push_back(ToneLevel * std::sin(2 * std::numbers::pi * ToneCycles(channel) * frame / KindFrames));
+    const auto path = WriteSound(std::string(kind.Name) + ".snd", kind.Format, kind.Rate, kind.Channels, tones);
+    // What the file holds, the codec's losses included.
+    const std::vector<std::vector<double>> decoded = DecodedChannels(path);
+    ASSERT_EQ(decoded.size(), static_cast<std::size_t>(kind.Channels));
+    const std::size_t frames = decoded[0].size();
+    ASSERT_GE(frames, static_cast<std::size_t>(KindFrames));
+    std::vector<std::vector<double>> gains = kind.Gains;
+    if (gains.empty()) {
+        for (int channel = 0; channel < kind.Channels; ++channel) {
+            gains.emplace_back(static_cast<std::size_t>(kind.Channels), 0.0);
+            gains.back()[static_cast<std::size_t>(channel)] = 1.0;
+        }
+    }
+    ASSERT_EQ(gains.size(), static_cast<std::size_t>(kind.DeviceChannels));
+    WatchSoundStart();
+    const std::thread::id caller = std::this_thread::get_id();
+
+    const Opened opened = OpenWave(path.string());
+    ASSERT_EQ(opened.Result, 0u);
+    EXPECT_EQ(starts_, 0) << "opening plays nothing";
+    EXPECT_EQ(Play(opened.Id), 0u);
+    // Complete before the close: the play itself waited for the device.
+    const auto recorded = ReadRecording(Recording(), kind.Depth, kind.DeviceChannels);
+    EXPECT_EQ(Close(opened.Id), 0u);
+    EXPECT_EQ(starts_, 1);
+    EXPECT_EQ(recordedAtStart_, 0u) << "the start is announced before any sample is written";
+    EXPECT_EQ(startThread_, caller);
+    const std::string id = Dec(opened.Id);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"mciSendCommandA 0 2051 8704", "mciSendCommandA " + id + " 2054 6",
+                                                   "mciSendCommandA " + id + " 2052 0"}));
+
+    // In the expected depth and channels: every frame, each sample what the
+    // file holds.
+    ASSERT_EQ(RecordedBytes(), frames * static_cast<std::size_t>(kind.DeviceChannels) *
+                                   (kind.Depth == Arrives::Int16 ? 2 : kind.Depth == Arrives::Int24 ? 3 : 4));
+    for (std::size_t out = 0; out < gains.size(); ++out) {
+        for (std::size_t frame = 0; frame < frames; ++frame) {
+            double expected = 0;
+            for (std::size_t in = 0; in < decoded.size(); ++in) expected += gains[out][in] * decoded[in][frame];
+            ASSERT_NEAR(recorded[out][frame], expected, StepOf(kind.Depth)) << "channel " << out << ", frame " << frame;
+        }
+        // And heard as the source sounds: each tone where it belongs, at
+        // its level.
+        for (std::size_t in = 0; in < decoded.size(); ++in) {
+            EXPECT_NEAR(ToneIn(recorded[out], static_cast<int>(in)), gains[out][in] * ToneLevel, kind.LevelTolerance)
+                << "the tone of file channel " << in << " in device channel " << out;
+        }
+    }
+}
+
+// The mix of five point one onto two: each side with half the power of the
+// centre and of its rear, together no louder than full scale.
+constexpr double Half = 0.7071067811865476;
+constexpr double Side = 1 / (1 + 2 * Half);
+const std::vector<std::vector<double>> WaveToAlsaOrder = {
+    {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 1},
+    {0, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MediaControlKindTest,
+    ::testing::Values(
+        KindCase{"Pcm16Stereo44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, Device::Any, Arrives::Int16, 2, {}},
+        KindCase{"Unsigned8Mono11025", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1, Device::Any, Arrives::Int16, 1, {}},
+        KindCase{"Pcm24Mono48000", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, Device::Any, Arrives::Int24, 1, {}},
+        KindCase{"Pcm32Stereo96000", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 96000, 2, Device::Any, Arrives::Int32, 2, {}},
+        KindCase{"FloatMono44100", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, Device::Any, Arrives::Float, 1, {}},
+        KindCase{"FloatExtensibleStereo48000", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 48000, 2, Device::Any,
+                 Arrives::Float, 2, {}},
+        KindCase{"DoubleMono22050", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 22050, 1, Device::Any, Arrives::Float, 1, {}},
+        KindCase{"UlawMono8000", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, Device::Any, Arrives::Int16, 1, {}, 0.02},
+        KindCase{"ImaAdpcmStereo22050", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 2, Device::Any, Arrives::Int16, 2,
+                 {}, 0.05},
+        KindCase{"MsAdpcmMono11025", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 11025, 1, Device::Any, Arrives::Int16, 1, {},
+                 0.05},
+        KindCase{"Gsm610Mono8000", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, Device::Any, Arrives::Int16, 1, {}, 0.1},
+        KindCase{"SixChannelsExtensible48000", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 6, Device::Any,
+                 Arrives::Int16, 6, WaveToAlsaOrder},
+        KindCase{"SixChannelsPlain48000", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 6, Device::Any, Arrives::Int16, 6,
+                 WaveToAlsaOrder},
+        KindCase{"SixChannelsOnACardInWaveOrder", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 6, Device::WaveOrder,
+                 Arrives::Int24, 6, {}},
+        KindCase{"SixChannelsOnAStereoCard", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 6, Device::Stereo16,
+                 Arrives::Int16, 2,
+                 {{Side, 0, Half * Side, 0, Half * Side, 0}, {0, Side, Half * Side, 0, 0, Half * Side}}},
+        KindCase{"FloatMonoOnAStereo16Card", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, Device::Stereo16,
+                 Arrives::Int16, 2, {{1}, {1}}},
+        KindCase{"Pcm24StereoOnAStereo16Card", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, Device::Stereo16,
+                 Arrives::Int16, 2, {}},
+        KindCase{"Flac24Stereo44100", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 44100, 2, Device::Any, Arrives::Int24, 2, {}},
+        KindCase{"VorbisMono44100", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 1, Device::Any, Arrives::Float, 1, {},
+                 0.05}),
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
+
 // --- Devices and ids ---------------------------------------------------------
 
 TEST_F(MediaControlTest, EachOpenGetsAnIdOfItsOwnUntilClosed) {
@@ -222,6 +389,12 @@ protected:
         if (name == "TruncatedHeader") {
             return WriteBytes("cut.wav", bytes.substr(0, 20)).string();
         }
+        if (name == "UnknownCodec") {
+            std::string unknown = bytes;
+            unknown[20] = '\x34';  // the format tag
+            unknown[21] = '\x12';
+            return WriteBytes("codec.wav", unknown).string();
+        }
         if (name == "EmptyFile") {
             return WriteBytes("empty.wav", "").string();
         }
@@ -255,6 +428,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MediaControlUnplayableTest,
                          ::testing::Values(UnplayableCase{"Missing", MCIERR_FILE_NOT_FOUND},
                                            UnplayableCase{"TextRenamedWav", MCIERR_INVALID_FILE},
                                            UnplayableCase{"TruncatedHeader", MCIERR_INVALID_FILE},
+                                           UnplayableCase{"UnknownCodec", MCIERR_INVALID_FILE},
                                            UnplayableCase{"EmptyFile", MCIERR_INVALID_FILE},
                                            UnplayableCase{"Directory", MCIERR_INVALID_FILE},
                                            UnplayableCase{"PipeWithoutWriter", MCIERR_INVALID_FILE}),
