@@ -1,5 +1,6 @@
 # What `cmake --install` puts under the prefix. On Linux: the program, its
-# desktop entry and its icon at each size, where desktops look for them, its manual page,
+# desktop entry, its AppStream metainfo and its icon at each size, where
+# desktops and software centres look for them, its manual page,
 # and the package's copyright and changelog. On Windows: the executable and
 # its read-me and licence side by side, as they go into the zip.
 
@@ -16,7 +17,20 @@ if(NOT WIN32)
   install(TARGETS tockmar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The compilers' names and versions are of no use in an installed program.
   install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tockmar\" COMMAND_ERROR_IS_FATAL ANY)")
-  install(FILES ${PROJECT_SOURCE_DIR}/src/resources/tockmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # Software centres know the program by its AppStream id, and find its
+  # desktop entry by the same name.
+  set(component_id org.tockmar.tockmar)
+  install(FILES ${PROJECT_SOURCE_DIR}/src/resources/${component_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  set(metainfo ${CMAKE_BINARY_DIR}/packaging/${component_id}.metainfo.xml)
+  add_custom_command(OUTPUT ${metainfo}
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/${component_id}.metainfo.xml.in
+            -DCHANGELOG=${PROJECT_SOURCE_DIR}/packaging/changelog -DOUTPUT=${metainfo}
+            -P ${PROJECT_SOURCE_DIR}/tools/make_metainfo.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${component_id}.metainfo.xml.in ${PROJECT_SOURCE_DIR}/packaging/changelog
+            ${PROJECT_SOURCE_DIR}/tools/make_metainfo.cmake
+    COMMENT "Making the AppStream metainfo"
+    VERBATIM)
+  install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(size IN LISTS TOCKMAR_ICON_SIZES)
     install(FILES ${TOCKMAR_ICON_THEME}/${size}x${size}/apps/tockmar.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
@@ -40,7 +54,7 @@ if(NOT WIN32)
     list(APPEND compressed_files ${compressed})
     install(FILES ${compressed} DESTINATION ${destination})
   endforeach()
-  add_custom_target(tockmar_packaging_files ALL DEPENDS ${compressed_files})
+  add_custom_target(tockmar_packaging_files ALL DEPENDS ${compressed_files} ${metainfo})
 else()
   install(TARGETS tockmar RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt DESTINATION . RENAME README.txt)

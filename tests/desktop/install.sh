@@ -8,7 +8,7 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$1" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/tockmar" ] || fail "no bin/tockmar"
-entry=$prefix/share/applications/tockmar.desktop
+entry=$prefix/share/applications/org.tockmar.tockmar.desktop
 [ -f "$entry" ] || fail "no desktop entry"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry" || fail "desktop entry invalid"; fi
 grep -qx 'Exec=tockmar %f' "$entry" && grep -qx 'Icon=tockmar' "$entry" || fail "entry does not name the program and icon"

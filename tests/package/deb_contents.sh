@@ -36,7 +36,7 @@ done
 dpkg-deb -c "$DEB" >"$work/list"
 files=$(awk '$1 !~ /^d/ { print $6 }' "$work/list" | sort)
 expected="./usr/bin/tockmar
-./usr/share/applications/tockmar.desktop
+./usr/share/applications/org.tockmar.tockmar.desktop
 ./usr/share/doc/tockmar/changelog.gz
 ./usr/share/doc/tockmar/copyright
 ./usr/share/icons/hicolor/128x128/apps/tockmar.png
@@ -45,7 +45,8 @@ expected="./usr/bin/tockmar
 ./usr/share/icons/hicolor/32x32/apps/tockmar.png
 ./usr/share/icons/hicolor/48x48/apps/tockmar.png
 ./usr/share/icons/hicolor/64x64/apps/tockmar.png
-./usr/share/man/man1/tockmar.1.gz"
+./usr/share/man/man1/tockmar.1.gz
+./usr/share/metainfo/org.tockmar.tockmar.metainfo.xml"
 [ "$files" = "$expected" ] || fail "files in the package:
 $files
 expected:
@@ -60,7 +61,7 @@ build_id() { readelf -n "$1" | sed -n 's/.*Build ID: //p'; }
     fail "the packaged program is not the built one (build ids $(build_id "$work/root/usr/bin/tockmar") and $(build_id "$program"))"
 sections=$(readelf -S "$work/root/usr/bin/tockmar")
 ! grep -q '\.debug_info' <<<"$sections" || fail "the packaged program is not stripped"
-cmp "$work/root/usr/share/applications/tockmar.desktop" "$source_dir/src/resources/tockmar.desktop"
+cmp "$work/root/usr/share/applications/org.tockmar.tockmar.desktop" "$source_dir/src/resources/org.tockmar.tockmar.desktop"
 same_licence "$source_dir/LICENSE" "$work/root/usr/share/doc/tockmar/copyright"
 changelog=$(zcat "$work/root/usr/share/doc/tockmar/changelog.gz")
 [[ "$changelog" == "tockmar ($version) "* ]] || fail "the changelog's first entry is not version $version: $changelog"
