@@ -142,13 +142,21 @@ click_at() {
     xdotool mousemove 0 0 mousemove --sync "$1" "$2" click "${3:-1}"
 }
 
-# Keys as a person types them, into the program's window.
+# Keys as a person types them, into the program's window. They go where the
+# X server's focus is, which may come a little after the window manager
+# names the window active; a manager that never answers is not waited for
+# beyond a bound.
+main_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$MAIN" ]; }
+focus_main() {
+    timed timeout 10 xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
+    wait_for 10 main_has_focus || step "typing without the focus on the window: it is on $(xdotool getwindowfocus 2>&1)"
+}
 type_keys() {
-    timed xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
+    focus_main
     timed xdotool type --delay 30 "$1"
 }
 press() {
-    timed xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
+    focus_main
     timed xdotool key --delay 30 "$@"
 }
 

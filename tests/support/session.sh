@@ -19,11 +19,14 @@ step() { echo "[$(seconds_since "$SESSION_BEGAN") s] $*" >&2; }
 
 # wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, and says how
 # long that took.
+# The deadline is kept to the microsecond: SECONDS counts whole seconds, so
+# a wait on it could end almost a second early.
 wait_for() {
-    local deadline=$((SECONDS + $1)) began=$EPOCHREALTIME
+    local began=$EPOCHREALTIME
+    local deadline=$((${began/[.,]/} + $1 * 1000000))
     shift
     until "$@" >/dev/null 2>&1; do
-        if ((SECONDS >= deadline)); then
+        if ((${EPOCHREALTIME/[.,]/} >= deadline)); then
             step "$* still false after $(seconds_since "$began") s"
             return 1
         fi
