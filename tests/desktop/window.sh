@@ -53,12 +53,9 @@ colour=$(import -window root -crop "1x1+$((X + W - 4))+$((Y + H - 4))" -depth 8 
 
 type_keys "99:99"
 press Return
-screenshot wrong-input
 
 # The status label's text against the same text drawn regular and bold.
 dark_pixels() { "$CONVERT" "$@" -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:; }
-import -window root "$WORK/screen.png"
-shown=$(dark_pixels "$WORK/screen.png" -crop "150x25+$((X + 10))+$((Y + 45))" +repage)
 reference() {
     local font
     font=$(fc-match -f '%{file}' "MS Sans Serif:$1")
@@ -67,9 +64,18 @@ reference() {
     dark_pixels "$WORK/$1.png"
 }
 regular=$(reference regular) bold=$(reference bold)
-echo "dark pixels of the status text: shown $shown, regular $regular, bold $bold"
 ((regular > 0 && bold > regular)) || fail "reference texts: regular $regular, bold $bold"
-((2 * shown > regular + bold)) || fail "status text not bold: $shown dark pixels (regular $regular, bold $bold)"
+# The keys reach the program and it paints the message some time after the
+# tool has sent them.
+shown=0
+status_bold() {
+    import -window root "$WORK/screen.png"
+    shown=$(dark_pixels "$WORK/screen.png" -crop "150x25+$((X + 10))+$((Y + 45))" +repage)
+    ((2 * shown > regular + bold))
+}
+wait_for 10 status_bold || fail "status text not bold: $shown dark pixels (regular $regular, bold $bold)"
+echo "dark pixels of the status text: shown $shown, regular $regular, bold $bold"
+screenshot wrong-input
 
 # Back to 5 minutes; the countdown starts, the window hides, and the
 # icon's window (no tray here) brings it back with the remaining time.
