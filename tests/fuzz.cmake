@@ -1,5 +1,5 @@
-# Fuzz targets for the field-text reader and the command-line splitter: a
-# project of their own (tests/fuzz), built with clang for its libFuzzer and
+# Fuzz targets for the field-text reader, the command-line splitter and the
+# sound reader: a project of their own (tests/fuzz), built with clang for its libFuzzer and
 # run here for a fixed number of inputs from the committed seeds.
 if(NOT TOCKMAR_FUZZ)
   return()
@@ -29,9 +29,14 @@ ExternalProject_Add(tockmar_fuzz
   # Its sources are the program's; its own build knows when they changed.
   BUILD_ALWAYS ON)
 
-foreach(target field_text command_line)
+# Inputs for each: the sound reader decodes whole sounds, so it gets through
+# far fewer in the same time.
+foreach(target_runs field_text:300000 command_line:300000 sound_reader:10000)
+  string(REPLACE ":" ";" target_runs ${target_runs})
+  list(GET target_runs 0 target)
+  list(GET target_runs 1 runs)
   add_test(NAME fuzz.${target}
     COMMAND bash ${fuzz_source_dir}/run.sh ${fuzz_binary_dir}/${target}_fuzz ${fuzz_source_dir}/corpus/${target}
-      ${fuzz_binary_dir}/runs/${target} -runs=300000 -seed=1)
+      ${fuzz_binary_dir}/runs/${target} -runs=${runs} -seed=1)
   set_tests_properties(fuzz.${target} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endforeach()

@@ -195,6 +195,9 @@ const std::vector<Speaker>& SoundReader::Layout() const { return Inner->Layout; 
 bool SoundReader::Seek(std::int64_t frame) {
     if (frame < 0) return false;
     if (frame == Inner->Position) return true;
+    // Some decoders carry state over a seek back (MPEG's, for one); the
+    // start is where a fresh open begins.
+    if (frame == 0) return Inner->Open();
     if (const sf_count_t reached = sf_seek(Inner->File, frame, SEEK_SET); reached >= 0) {
         Inner->Position = reached;
         return reached == frame;

@@ -37,8 +37,9 @@ public:
     const std::vector<Speaker>& Layout() const;
 
     // Also in sounds that libsndfile cannot seek in, such as GSM 6.10: the
-    // start needs no seek before the first read, and any other frame is
-    // reached by reading from the start again.
+    // start needs no seek before the first read and is opened afresh after
+    // it, and a frame libsndfile cannot seek to is reached by reading from
+    // the start.
     bool Seek(std::int64_t frame);
     // Up to `frames` frames into `out` (frames × Channels() samples); 0 at
     // the end. A sound is read in its depth: Int16 as int16_t, Int24 and
