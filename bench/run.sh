@@ -12,7 +12,6 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$ROOT/build/bench
-WORK=$BUILD/bench-work
 RUNS=7
 CYCLES=20
 WITH_WINE=1
@@ -31,6 +30,18 @@ done
 # shellcheck source=bench/lib.sh
 . "$ROOT/bench/lib.sh"
 
+# The run's servers, sockets and logs live in a short private folder of its
+# own: a socket's path has room for 107 bytes, which a folder in a deeply
+# placed clone can take up alone. It goes when the run ends, after the
+# servers, and the Wine prefix's server with it.
+WORK=$(mktemp -d /tmp/tockmar-bench.XXXXXX)
+end_run() {
+  take_down_bench
+  if [[ "${WINEPREFIX:-}" == "$WORK"/* ]]; then wineserver -k 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap end_run EXIT
+
 for tool in Xvfb xdotool xwininfo trayer dbus-daemon; do
   command -v "$tool" >/dev/null || die "$tool is missing (apt-get install xvfb xdotool x11-utils trayer dbus)"
 done
@@ -38,12 +49,10 @@ done
 
 log "building"
 mkdir -p "$BUILD"
-cmake --preset linux -B "$BUILD" -DTOCKMAR_BENCH=ON >"$WORK.configure.log" 2>&1 || die "configure: see $WORK.configure.log"
-cmake --build "$BUILD" -j8 --target tockmar timer_lateness xwatch >"$WORK.build.log" 2>&1 || die "build: see $WORK.build.log"
+cmake --preset linux -B "$BUILD" -DTOCKMAR_BENCH=ON >"$WORK/configure.log" 2>&1 || die "configure failed"
+cmake --build "$BUILD" -j8 --target tockmar timer_lateness xwatch >"$WORK/build.log" 2>&1 || die "build failed"
 TOCKMAR=$BUILD/src/tockmar
 XWATCH=$BUILD/bench/xwatch
-rm -rf "$WORK"
-mkdir -p "$WORK"
 RESULTS=$WORK/results
 : >"$RESULTS"
 put() { printf '%s=%s\n' "$1" "$2" | tee -a "$RESULTS" >&2; }

@@ -35,6 +35,28 @@ wait_for() {
     step "$*: $(seconds_since "$began") s"
 }
 
+# Whether process PID runs: not ended, nor ended and not yet waited for.
+session_alive() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# COMMAND holds, or server PID has ended: either way waiting is over.
+session_settled() { "${@:2}" || ! session_alive "$1"; }
+
+# wait_for_server PID SECONDS COMMAND...: as wait_for, but gives up at once
+# when PID, the server being waited for, has ended: one that cannot start
+# is told at once, not after the deadline.
+wait_for_server() {
+    local pid=$1 seconds=$2
+    shift 2
+    wait_for "$seconds" session_settled "$pid" "$@" || return 1
+    "$@" >/dev/null 2>&1 && return 0
+    step "the server ended before $*"
+    return 1
+}
+
 session_own() { SESSION_PIDS+=("$1"); }
 
 session_stop() {
@@ -60,7 +82,7 @@ session_x() {
     : >"$dir/display"
     Xvfb -displayfd 3 -screen 0 "${2}x${3}x24" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     session_own $!
-    if ! wait_for 30 session_display_written "$dir/display"; then
+    if ! wait_for_server $! 30 session_display_written "$dir/display"; then
         echo "Xvfb did not start: $(tail -20 "$dir/xvfb.log")" >&2
         return 1
     fi
@@ -103,7 +125,7 @@ session_bus() {
     dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=3 \
         3>"$dir/bus" >"$dir/dbus.log" 2>&1 &
     session_own $!
-    if ! wait_for 30 session_display_written "$dir/bus"; then
+    if ! wait_for_server $! 30 session_display_written "$dir/bus"; then
         echo "the session bus did not start: $(tail -20 "$dir/dbus.log")" >&2
         return 1
     fi
