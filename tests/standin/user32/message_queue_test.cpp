@@ -44,14 +44,15 @@ TEST_F(QueueTest, TheQuitComesAfterPostedMessagesAndBeforeInputAndTimers) {
 
 TEST_F(QueueTest, GetMessageSleepsUntilTheTimerIsDue) {
     seam::UseRealClock();
-    SetTimer(Frame, 1, 50, nullptr);
     const auto threadCpu = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
     };
     const auto cpuBefore = threadCpu();
+    // Before the timer is set: a busy machine may let time pass in between.
     const auto before = std::chrono::steady_clock::now();
+    SetTimer(Frame, 1, 50, nullptr);
     MSG msg{};
     do {
         ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
