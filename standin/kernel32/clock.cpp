@@ -15,8 +15,10 @@ using LocalMs = time_point<system_clock, milliseconds>;  // local wall time, no 
 struct ClockState {
     bool Test = false;
     std::int64_t TestMonotonic = 0;
-    // Keeps the host's monotonic clock continuous with the test's after a switch back.
+    std::int64_t TestSlept = 0;
+    // Keep the host's clocks continuous with the test's after a switch back.
     std::int64_t HostOffset = 0;
+    std::int64_t HostSleptOffset = 0;
     LocalMs TestLocal{};
 };
 
@@ -27,6 +29,18 @@ ClockState& State() {
 
 std::int64_t HostMonotonic() { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); }
 std::int64_t HostMonotonicUs() { return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count(); }
+
+std::int64_t ReadMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return std::int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+}
+
+// Both clocks read close together, so that their difference is the time asleep.
+std::int64_t HostSlept() {
+    const std::int64_t monotonic = ReadMs(CLOCK_MONOTONIC);
+    return ReadMs(CLOCK_BOOTTIME) - monotonic;
+}
 
 LocalMs HostLocalNow() {
     const auto now = time_point_cast<milliseconds>(system_clock::now());
@@ -72,6 +86,7 @@ void EnterTestClock() {
     ClockState& s = State();
     if (s.Test) return;
     s.TestMonotonic = MonotonicMs();
+    s.TestSlept = SleptMs();
     s.Test = true;
 }
 
@@ -86,6 +101,13 @@ std::int64_t MonotonicUs() {
     const ClockState& s = State();
     return s.Test ? s.TestMonotonic * 1000 : HostMonotonicUs() + s.HostOffset * 1000;
 }
+
+std::int64_t SleptMs() {
+    const ClockState& s = State();
+    return s.Test ? s.TestSlept : HostSlept() + s.HostSleptOffset;
+}
+
+std::int64_t BootMs() { return MonotonicMs() + SleptMs(); }
 
 void ReadLocalTime(SYSTEMTIME& time) { time = ToSystemTime(State().Test ? State().TestLocal : HostLocalNow()); }
 
@@ -113,19 +135,28 @@ void AdvanceTestClock(std::uint32_t milliseconds) {
 
 void SleepTestClock(std::uint32_t milliseconds) {
     EnterTestClock();
-    State().TestLocal += std::chrono::milliseconds{milliseconds};
+    ClockState& s = State();
+    s.TestSlept += milliseconds;
+    s.TestLocal += std::chrono::milliseconds{milliseconds};
 }
 
 void UseHostClock() {
     ClockState& s = State();
     if (!s.Test) return;
     s.HostOffset = s.TestMonotonic - HostMonotonic();
+    s.HostSleptOffset = s.TestSlept - HostSlept();
     s.Test = false;
 }
 
 bool TestClockRunning() { return State().Test; }
 
 }  // namespace standin
+
+// Wraps after 49.7 days, as the platform's does.
+DWORD WINAPI GetTickCount() {
+    standin::LogCall("GetTickCount");
+    return static_cast<DWORD>(standin::BootMs());
+}
 
 void WINAPI GetLocalTime(SYSTEMTIME* time) {
     standin::LogCall("GetLocalTime");

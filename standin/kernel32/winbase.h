@@ -20,6 +20,7 @@ struct SYSTEMTIME {
 #define RT_MANIFEST MAKEINTRESOURCEA(24)
 
 void WINAPI GetLocalTime(SYSTEMTIME* time);
+DWORD WINAPI GetTickCount();
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 LPSTR WINAPI GetCommandLineA();
 HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);

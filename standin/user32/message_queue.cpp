@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <deque>
 #include <map>
@@ -14,6 +13,7 @@
 #include "kernel32/call_hook.h"
 #include "kernel32/clock.h"
 #include "kernel32/text.h"
+#include "user32/power_broadcast.h"
 #include "user32/timers.h"
 #include "user32/window_handles.h"
 
@@ -42,18 +42,6 @@ QueueState& State() {
 
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD character) {
     return MSG{window, message, wParam, lParam, static_cast<DWORD>(MonotonicMs()), {0, 0}, character};
-}
-
-// Wakes the toolkit's wait when the nearest timer is due. Never deleted:
-// it lives as long as the toolkit.
-QTimer& DeadlineWake() {
-    static QTimer* timer = [] {
-        auto* t = new QTimer;
-        t->setSingleShot(true);
-        t->setTimerType(Qt::PreciseTimer);
-        return t;
-    }();
-    return *timer;
 }
 
 // Without a toolkit only timers can ever wake the thread.
@@ -113,21 +101,9 @@ void WaitForToolkitOrDeadline() {
         WaitWithoutToolkit();
         return;
     }
-    // The test clock moves only when the test moves it, so then only the
-    // toolkit can wake the thread.
-    const auto due = TestClockRunning() ? std::nullopt : NextTimerDue();
-    QTimer& wake = DeadlineWake();
-    if (due) {
-        // Whole milliseconds, rounded up: a wake before the due moment would
-        // only come back here.
-        const std::int64_t ms = std::clamp<std::int64_t>((*due - MonotonicUs() + 999) / 1000, 0, 0x7FFFFFFF);
-        // The kernel lets a poll run late by a thousandth of its timeout (at
-        // most 100 ms), a minute's wait by 60 ms: a long wait ends that much
-        // early, and the short rest is waited anew.
-        wake.start(static_cast<int>(ms - std::min<std::int64_t>(ms / 1000, 100)));
-    }
+    WakeToolkitWhenTimerDue();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    wake.stop();
+    CancelTimerWake();
 }
 
 bool QuitWasPosted() { return State().QuitPosted; }
@@ -182,6 +158,9 @@ void WINAPI PostQuitMessage(int exitCode) {
 BOOL WINAPI GetMessageA(LPMSG msg, HWND, UINT, UINT) {
     if (msg == nullptr) return -1;
     for (;;) {
+        // Each wake is a chance to see a sleep that went unannounced; the
+        // boot clock's timer makes one on waking when a timer fell due.
+        ReportResumeIfSlept();
         PumpToolkitEvents();
         switch (FetchMessage(*msg, true)) {
             case Fetched::Message:

@@ -1,5 +1,13 @@
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include "kernel32/call_hook.h"
 #include "kernel32/clock.h"
@@ -40,6 +48,64 @@ UINT_PTR NewThreadTimerId() {
     return s.NextThreadTimerId++;
 }
 
+// A timer on the boot clock that the toolkit's wait watches; never
+// deleted, it lives as long as the toolkit.
+class TimerWake {
+public:
+    TimerWake() : Fd(timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC)) {
+        if (Fd < 0) {
+            // A kernel without it: the toolkit's own timer, on the
+            // monotonic clock, which a suspend holds up.
+            Fallback.setSingleShot(true);
+            Fallback.setTimerType(Qt::PreciseTimer);
+            return;
+        }
+        Notifier = new QSocketNotifier(Fd, QSocketNotifier::Read);
+        QObject::connect(Notifier, &QSocketNotifier::activated, [this] {
+            std::uint64_t expirations = 0;
+            while (read(Fd, &expirations, sizeof expirations) > 0) {
+            }
+        });
+    }
+
+    void Arm(std::int64_t inUs) {
+        if (Fd < 0) {
+            // Whole milliseconds, rounded up: a wake before the due moment
+            // would only come back here. The kernel lets a poll run late
+            // by a thousandth of its timeout (at most 100 ms): a long wait
+            // ends that much early, and the short rest is waited anew.
+            const std::int64_t ms = std::clamp<std::int64_t>((inUs + 999) / 1000, 0, 0x7FFFFFFF);
+            Fallback.start(static_cast<int>(ms - std::min<std::int64_t>(ms / 1000, 100)));
+            return;
+        }
+        // Zero would disarm it: a moment gone comes due at once.
+        inUs = std::max<std::int64_t>(inUs, 1);
+        itimerspec due{};
+        due.it_value.tv_sec = static_cast<time_t>(inUs / 1000000);
+        due.it_value.tv_nsec = static_cast<long>(inUs % 1000000 * 1000);
+        timerfd_settime(Fd, 0, &due, nullptr);
+    }
+
+    void Disarm() {
+        if (Fd < 0) {
+            Fallback.stop();
+            return;
+        }
+        const itimerspec none{};
+        timerfd_settime(Fd, 0, &none, nullptr);
+    }
+
+private:
+    int Fd;
+    QSocketNotifier* Notifier = nullptr;
+    QTimer Fallback;
+};
+
+TimerWake& Wake() {
+    static auto* wake = new TimerWake;
+    return *wake;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> NextTimerDue() {
@@ -57,8 +123,9 @@ bool FetchDueTimer(MSG& msg) {
     if (next == nullptr) return false;
     // One message however late, then counted anew from now.
     next->DueUs = now + std::int64_t{next->Interval} * 1000;
-    msg = MSG{next->Window, WM_TIMER, next->Id, reinterpret_cast<LPARAM>(next->Callback),
-              static_cast<DWORD>(MonotonicMs()), {0, 0}, 0};
+    msg = MSG{
+        next->Window, WM_TIMER, next->Id, reinterpret_cast<LPARAM>(next->Callback), static_cast<DWORD>(MonotonicMs()),
+        {0, 0},       0};
     return true;
 }
 
@@ -75,6 +142,13 @@ std::vector<TimerSnapshot> TimerList() {
 }
 
 void ResetTimers() { State() = TimerState{}; }
+
+void WakeToolkitWhenTimerDue() {
+    const auto due = TestClockRunning() ? std::nullopt : NextTimerDue();
+    if (due) Wake().Arm(*due - MonotonicUs());
+}
+
+void CancelTimerWake() { Wake().Disarm(); }
 
 }  // namespace standin
 

@@ -23,4 +23,12 @@ struct TimerSnapshot {
 std::vector<TimerSnapshot> TimerList();
 void ResetTimers();
 
+// Ends the toolkit's next wait when the nearest timer is due. The wait is
+// counted on the clock that runs on through a suspend: a machine that
+// slept past that moment ends it on waking, one woken earlier ends it
+// when the moment has really come. Nothing wakes without a timer, or
+// while the test clock stands still.
+void WakeToolkitWhenTimerDue();
+void CancelTimerWake();
+
 }  // namespace standin

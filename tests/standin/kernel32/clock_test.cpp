@@ -7,11 +7,15 @@
 
 #include <cstring>
 #include <ctime>
+
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 #include "standin/gdi32/gdi_objects.h"
 #include "standin/gdi32/icon_image.h"
 #include "standin/host/platform_start.h"
+#include "standin/kernel32/clock.h"
 #include "standin_support.h"
 
 namespace {
@@ -83,6 +87,32 @@ TEST_F(ShellTest, TheRealClockIsTheHostsLocalTime) {
     const int seconds = t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
     const int expected = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     EXPECT_LE(std::abs(seconds - expected), 2);
+}
+
+TEST_F(ShellTest, TheTickCountRunsOnThroughSleepAndNoClockSetMovesIt) {
+    const DWORD start = GetTickCount();
+    seam::AdvanceTime(1500);
+    EXPECT_EQ(GetTickCount() - start, 1500u);
+    seam::SetLocalTime(3, 0, 0);
+    EXPECT_EQ(GetTickCount() - start, 1500u) << "a clock set";
+    standin::SleepTestClock(60000);
+    EXPECT_EQ(GetTickCount() - start, 61500u) << "asleep";
+    EXPECT_EQ(seam::CallLog().back(), "GetTickCount");
+
+    // The host's goes on from the test's, at the boot clock's pace.
+    seam::UseRealClock();
+    EXPECT_NEAR(static_cast<double>(GetTickCount() - start), 61500.0, 200.0);
+    const auto bootMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_BOOTTIME, &t);
+        return std::int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+    };
+    const DWORD ticksBefore = GetTickCount();
+    const std::int64_t bootBefore = bootMs();
+    usleep(200000);
+    const std::int64_t bootPassed = bootMs() - bootBefore;
+    const DWORD ticksPassed = GetTickCount() - ticksBefore;
+    EXPECT_NEAR(static_cast<double>(ticksPassed), static_cast<double>(bootPassed), 5.0);
 }
 
 TEST_F(ShellTest, TimersKeepTheirTimeLeftWhenTheClockChanges) {

@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 #include <ctime>
 
+#include "standin/kernel32/clock.h"
 #include "standin/user32/keyboard.h"
 #include "standin/user32/window_registry.h"
 #include "standin_support.h"
@@ -64,6 +67,39 @@ TEST_F(QueueTest, GetMessageSleepsUntilTheTimerIsDue) {
     EXPECT_GE(waited, std::chrono::milliseconds(45));
     // Asleep, not spinning: the thread used a small part of the wait.
     EXPECT_LT(cpu, waited / 4);
+}
+
+// Without logind nobody says the machine slept: the loop sees it from the
+// tick count, which ran on while the timers' clock stood still.
+TEST_F(QueueTest, AnUnannouncedSleepIsReportedOnceByTheNextFetch) {
+    // Every power event up to a second marker, posted once the first is out.
+    const auto powerEvents = [this] {
+        std::vector<WPARAM> events;
+        PostMessageA(Frame, WM_USER, 1, 0);
+        for (;;) {
+            MSG msg{};
+            EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+            if (msg.message == WM_POWERBROADCAST) events.push_back(msg.wParam);
+            if (msg.message == WM_USER && msg.wParam == 1) PostMessageA(Frame, WM_USER, 2, 0);
+            if (msg.message == WM_USER && msg.wParam == 2) return events;
+        }
+    };
+    const std::vector<WPARAM> resume{PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND};
+    struct Case {
+        const char* Name;
+        std::function<void()> Asleep;
+        std::vector<WPARAM> Events;
+    };
+    const Case cases[] = {
+        {"two minutes, unannounced", [] { standin::SleepTestClock(120000); }, resume},
+        {"under the clocks' wobble", [] { standin::SleepTestClock(100); }, {}},
+        {"logind's wake, heard already", [] { seam::SleepAndResume(5000); }, resume},
+        {"the time passing awake", [] { seam::AdvanceTime(120000); }, {}},
+    };
+    for (const Case& c : cases) {
+        c.Asleep();
+        EXPECT_EQ(powerEvents(), c.Events) << c.Name;
+    }
 }
 
 TEST_F(QueueTest, RegisteredMessagesAreOneNumberForOneNameInAnyCase) {
