@@ -33,8 +33,17 @@ set_tests_properties(desktop.window desktop.tray_icon desktop.icon_without_tray 
 # Twenty starts, each allowed 30 s to connect and 30 s to show: a start
 # that hangs is reported by the script itself, with what it saw.
 set_tests_properties(desktop.bare_server PROPERTIES TIMEOUT 300 LABELS desktop)
-add_test(NAME desktop.sleep COMMAND bash ${desktop_dir}/sleep.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
-set_tests_properties(desktop.sleep PROPERTIES TIMEOUT 90 LABELS desktop)
+# Moves the boot clock on with libfaketime's wall clock, as a suspend
+# does; preloaded into the sanitizer build too, so built without it.
+add_library(boot_clock_shim SHARED ${desktop_dir}/boot_clock_shim.cpp)
+target_compile_options(boot_clock_shim PRIVATE -fno-sanitize=all)
+target_link_options(boot_clock_shim PRIVATE -fno-sanitize=all)
+target_link_libraries(boot_clock_shim PRIVATE tockmar_warnings ${CMAKE_DL_LIBS})
+foreach(night spring autumn no_logind)
+  add_test(NAME desktop.sleep_${night}
+    COMMAND bash ${desktop_dir}/sleep.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} $<TARGET_FILE:boot_clock_shim> ${night})
+  set_tests_properties(desktop.sleep_${night} PROPERTIES TIMEOUT 90 LABELS desktop)
+endforeach()
 add_test(NAME desktop.window_manager_coming_and_going
   COMMAND bash ${desktop_dir}/window_manager.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(desktop.window_manager_coming_and_going PROPERTIES TIMEOUT 90 LABELS desktop)

@@ -29,9 +29,9 @@ void ShowInputError();
 void FormatRemainingTime(std::int64_t remainingMs, char* text);
 void ToggleRemainingView();
 
-// The countdown's timer stood still while the machine slept, the clock
-// did not: a timer that is still set is set anew for what the clock says
-// is left. Nothing happens without one.
+// The countdown's timer stood still while the machine slept, the tick
+// count did not: a timer that is still set is set anew for what the tick
+// count says is left. Nothing happens without one.
 void CatchUpAfterSleep();
 
 void HandleCountdownTimer(HWND window);

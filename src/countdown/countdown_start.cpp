@@ -34,6 +34,7 @@ void StartCountdown() {
 
     SYSTEMTIME now;
     GetLocalTime(&now);
+    const DWORD startTicks = GetTickCount();
     char fieldText[11] = {};
     SendMessageA(Program.InputField, WM_GETTEXT, FieldTextLimit, reinterpret_cast<LPARAM>(fieldText));
 
@@ -47,6 +48,7 @@ void StartCountdown() {
     Program.CountdownRunning = true;
     Program.StartTimeMs = TimeOfDayMs(now);
     Program.StartDay = DayNumber(now);
+    Program.StartTicks = startTicks;
     Program.DurationMs = lengthMs;
     SetTimer(Program.MainWindow, CountdownTimerId, static_cast<UINT>(Program.DurationMs), nullptr);
     Program.TrayIconRecord.hWnd = Program.MainWindow;

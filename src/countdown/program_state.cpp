@@ -25,6 +25,18 @@ std::int64_t ElapsedMs(const SYSTEMTIME& now) {
     return days * MsPerDay + TimeOfDayMs(now) - Program.StartTimeMs;
 }
 
+std::uint32_t TickElapsedMs() { return GetTickCount() - Program.StartTicks; }
+
+std::int64_t CountdownElapsedMs(const SYSTEMTIME& now) {
+    // Whole seconds at both ends part the clock from the ticks by less
+    // than a second, the tick count's steps by a few milliseconds more.
+    constexpr std::int64_t MostApartMs = 2000;
+    const std::int64_t byClock = ElapsedMs(now);
+    const std::int64_t byTicks = TickElapsedMs();
+    const std::int64_t apart = byClock > byTicks ? byClock - byTicks : byTicks - byClock;
+    return apart > MostApartMs ? byTicks : byClock;
+}
+
 void SetControlText(HWND control, const char* text) {
     SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }

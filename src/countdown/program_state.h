@@ -28,6 +28,9 @@ struct ProgramState {
     // Days since 1601-01-01 of the clock reading the countdown started at,
     // so that a countdown longer than a day still knows how long it has run.
     std::int32_t StartDay = 0;
+    // The tick count at the start: it runs on through sleep and is not
+    // moved when the clock or the time zone is set.
+    DWORD StartTicks = 0;
 
     // The first command-line argument, allocated to its length; empty or
     // null for none.
@@ -66,3 +69,12 @@ std::int32_t DayNumber(const SYSTEMTIME& time);
 // How long the countdown has run by this clock reading. Whole days come
 // from the dates, so a countdown longer than a day is not a day short.
 std::int64_t ElapsedMs(const SYSTEMTIME& now);
+
+// How long the countdown has run by the tick count, to the millisecond.
+// The unsigned difference holds across the count's wrap, for 49 days.
+std::uint32_t TickElapsedMs();
+
+// The clock's whole seconds, as the remaining time has always been told,
+// unless the clock was set, its zone changed or the machine slept: then
+// it parts from the tick count, and the tick count is right.
+std::int64_t CountdownElapsedMs(const SYSTEMTIME& now);

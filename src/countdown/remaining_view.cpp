@@ -34,7 +34,7 @@ void ShowRemainingTime() {
     SYSTEMTIME now;
     GetLocalTime(&now);
     char text[32];
-    FormatRemainingTime(Program.DurationMs - ElapsedMs(now), text);
+    FormatRemainingTime(Program.DurationMs - CountdownElapsedMs(now), text);
     SetControlText(Program.RemainingLabel, text);
     ShowWindow(Program.MainWindow, SW_SHOWNORMAL);
     Program.WindowShown = true;

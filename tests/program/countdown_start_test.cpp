@@ -11,10 +11,9 @@ using ::testing::ElementsAre;
 
 TEST_F(ProgramTest, AcceptedStartArmsAddsIconHidesAndSaysSo) {
     PressEnter();
-    EXPECT_THAT(CallsSinceClear(),
-                ElementsAre("GetLocalTime", "GetText EDIT#1 10", "SetTimer WndClass 2 300000",
-                            "Shell_NotifyIconA 0 WndClass 1", "ShowWindow WndClass 0",
-                            "SetText STATIC#1 Tockmar l\xE4uft"));
+    EXPECT_THAT(CallsSinceClear(), ElementsAre("GetLocalTime", "GetTickCount", "GetText EDIT#1 10",
+                                               "SetTimer WndClass 2 300000", "Shell_NotifyIconA 0 WndClass 1",
+                                               "ShowWindow WndClass 0", "SetText STATIC#1 Tockmar l\xE4uft"));
     EXPECT_TRUE(Program.CountdownRunning);
     EXPECT_FALSE(Program.WindowShown);
     EXPECT_FALSE(Shown(Program.MainWindow));

@@ -59,9 +59,9 @@ TEST_F(ProgramTest, EditingWhileTheTimeIsShownOffersANewStart) {
     seam::ClearCallLog();
     PressEnter();
     EXPECT_THAT(CallsSinceClear(),
-                ElementsAre("GetLocalTime", "GetText EDIT#1 10", "SetTimer WndClass 2 420000",
-                            "Shell_NotifyIconA 0 WndClass 1", "Shell_NotifyIconA 1 WndClass 1",
-                            "ShowWindow WndClass 0", "SetText STATIC#1 Tockmar l\xE4uft"));
+                ElementsAre("GetLocalTime", "GetTickCount", "GetText EDIT#1 10", "SetTimer WndClass 2 420000",
+                            "Shell_NotifyIconA 0 WndClass 1", "Shell_NotifyIconA 1 WndClass 1", "ShowWindow WndClass 0",
+                            "SetText STATIC#1 Tockmar l\xE4uft"));
     EXPECT_EQ(seam::TrayIcons().size(), 1u);
     ASSERT_EQ(seam::Timers().size(), 1u);
     EXPECT_EQ(seam::Timers()[0].IntervalMs, 420000u);

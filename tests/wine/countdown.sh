@@ -63,13 +63,14 @@ tray 0x0202
 expect window.visible=1 button.text=weiter "remaining.text=noch: 58|noch: 57"
 
 # A wake while a countdown waits leaves it ringing at its time: a minute
-# after Enter, neither at once nor a minute after the wake. (Woken without
-# having slept, the clock and the timer agree.)
+# after Enter, neither at once nor a minute after the wake. The resume sets
+# the timer anew from the tick count, which (woken without having slept)
+# went on with the timer.
 press BackSpace BackSpace
 type_text "1"
 expect edit.text=1 button.text=Start
-press Return
 started=$(date +%s%N)
+press Return
 expect window.visible=0 "status.text=Tockmar l\xE4uft"
 sleep 15
 resume
@@ -78,9 +79,9 @@ expect window.visible=0 "status.text=Tockmar l\xE4uft"
 driver expect 90000 window.visible=1 || fail "the countdown did not ring"
 rang_after_ms=$((($(date +%s%N) - started) / 1000000))
 log "rang ${rang_after_ms} ms after Enter"
-# The clock's whole seconds may move it by up to one, the reading of the
-# start a little more.
-[ "$rang_after_ms" -ge 57000 ] && [ "$rang_after_ms" -le 70000 ] ||
+# Never early, to the tick count's step; late by the driver's polling and
+# its own start and end under a loaded Wine.
+[ "$rang_after_ms" -ge 59950 ] && [ "$rang_after_ms" -le 66000 ] ||
   fail "rang ${rang_after_ms} ms after Enter, not a minute"
 expect "status.text=Fertig"
 
