@@ -23,16 +23,18 @@ namespace standin::testing {
 void Reset();
 
 // --- Clock -------------------------------------------------------------
-// Once set, the local clock and the monotonic clock timers run on are the
-// test's: both stand still until AdvanceTime moves them together.
+// Once set, the local clock, the monotonic clock timers run on and the
+// tick count are the test's: all stand still until AdvanceTime moves them
+// together. SetLocalTime sets the local clock alone, as a clock set by
+// hand or a new time zone does.
 void SetLocalTime(const SYSTEMTIME& time);
 void SetLocalTime(WORD hour, WORD minute, WORD second, WORD milliseconds = 0);
 void AdvanceTime(std::uint32_t milliseconds);
 // Back to the host's clocks.
 void UseRealClock();
-// The machine asleep for a while, then woken: the local clock moves on,
-// timers stand still, and the system's resume is posted to every
-// top-level window as after a real suspend.
+// The machine asleep for a while, then woken: the local clock and the
+// tick count move on, timers stand still, and the system's resume is
+// posted to every top-level window as after a real suspend.
 void SleepAndResume(std::uint32_t milliseconds);
 
 // --- Messages ----------------------------------------------------------
@@ -110,6 +112,7 @@ int BeepCount();
 // Kept only in tests, from Reset on (or StartCallLog); stopped by
 // StopCallLog. One line per platform operation the program made, in order:
 //   "GetLocalTime"
+//   "GetTickCount"
 //   "ShowWindow WndClass 0"           window, command
 //   "SetTimer WndClass 2 300000"      window, id, interval as passed
 //   "KillTimer WndClass 2"
