@@ -123,7 +123,9 @@ start_countdown() {
 # expect_alarm EARLIEST LATEST WHAT: the window is mapped again, by the X
 # server's word, no earlier and no later than these (ms).
 expect_alarm() {
-    wait_for 120 seen_after MapNotify "$LINE" || fail "the alarm did not ring ($3)"
+    # Ten seconds past the latest, so that a missing alarm is reported
+    # well inside the test's time.
+    wait_for $((($2 - $(now_ms)) / 1000 + 10)) seen_after MapNotify "$LINE" || fail "the alarm did not ring ($3)"
     local rang
     rang=$(event_after MapNotify "$LINE")
     step "$3: rang $((rang - ENTER)) ms after Enter, due $(($1 - ENTER)) to $(($2 - ENTER)) ms after it"
