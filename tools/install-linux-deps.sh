@@ -9,7 +9,7 @@ packages=(
 )
 if [ "${1:-}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils alsa-utils
-    openbox trayer imagemagick libfaketime desktop-file-utils fonts-dejavu-core
+    openbox trayer imagemagick libfaketime tzdata desktop-file-utils fonts-dejavu-core
     weston qt6-wayland
     dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     pulseaudio libasound2-plugins

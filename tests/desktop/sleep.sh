@@ -79,6 +79,7 @@ asleep() {
 faketime_now() { LD_PRELOAD=$library FAKETIME_TIMESTAMP_FILE="$WORK/offset" FAKETIME_NO_CACHE=1 date '+%F %T %Z'; }
 
 library=$(faketime_library) || fail "libfaketime is missing"
+[ -e /usr/share/zoneinfo/Europe/Berlin ] || fail "no time zone data for Europe/Berlin (tzdata)"
 [ -e "$SHIM" ] || fail "no boot clock shim at $SHIM"
 start_program TZ=Europe/Berlin LD_PRELOAD="$SHIM:$library" FAKETIME_TIMESTAMP_FILE="$WORK/offset" \
     FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 BOOT_CLOCK_SLEPT_FILE="$WORK/slept"
