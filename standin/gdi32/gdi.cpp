@@ -57,9 +57,11 @@ QFont FontForFace(std::string_view face) {
 
 }  // namespace
 
-QIcon IconOf(HICON icon) {
-    if (icon == nullptr || !ToolkitRunning()) return {};
-    return QIcon(QPixmap::fromImage(icon->Image));
+const QIcon& IconOf(HICON icon) {
+    static const QIcon none;
+    if (icon == nullptr || !ToolkitRunning()) return none;
+    if (icon->Icon.isNull()) icon->Icon = QIcon(QPixmap::fromImage(icon->Image));
+    return icon->Icon;
 }
 
 }  // namespace standin

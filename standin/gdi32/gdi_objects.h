@@ -13,6 +13,10 @@ struct StandInFont {
 
 struct StandInIcon {
     QImage Image;
+    // Made on first use and freed with the handle: the toolkit caches the
+    // pixels it draws by the icon they come from, so a new icon for each
+    // use would leave a new entry behind each time.
+    QIcon Icon;
 };
 
 struct StandInCursor {
@@ -21,7 +25,8 @@ struct StandInCursor {
 
 namespace standin {
 
-// A null icon for a null handle, or while there is no toolkit.
-QIcon IconOf(HICON icon);
+// The handle's one toolkit icon; a null icon for a null handle, or while
+// there is no toolkit.
+const QIcon& IconOf(HICON icon);
 
 }  // namespace standin
