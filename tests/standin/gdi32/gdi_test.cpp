@@ -1,4 +1,4 @@
-// Fonts as CreateFontA makes them.
+// Fonts as CreateFontA makes them, and the toolkit icon of an icon handle.
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "seam/call_log.h"
+#include "standin/gdi32/gdi_objects.h"
 #include "standin/user32/window_registry.h"
 #include "standin_support.h"
 
@@ -33,6 +34,19 @@ TEST_F(WindowTest, FontsFollowTheRequest) {
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(plain), 0);
     EXPECT_EQ(standin::WidgetOf(label)->font().weight(), QFont::Normal);
     EXPECT_TRUE(standin::WidgetOf(label)->font().italic());
+}
+
+// The toolkit keys the pixels it has drawn by the icon they come from: one
+// icon for each handle, however often the handle is shown, or the icon
+// shown at each countdown leaves a new entry behind.
+TEST_F(WindowTest, AnIconHandleIsOneToolkitIconHoweverOftenItIsShown) {
+    const HICON icon = LoadIconA(GetModuleHandleA(nullptr), "tock32");
+    ASSERT_NE(icon, nullptr);
+    const QIcon& first = standin::IconOf(icon);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixmap(32, 32).size(), QSize(32, 32));
+    for (int shown = 0; shown < 3; ++shown) EXPECT_EQ(standin::IconOf(icon).cacheKey(), first.cacheKey());
+    EXPECT_TRUE(standin::IconOf(nullptr).isNull());
 }
 
 }  // namespace
