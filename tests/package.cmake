@@ -24,10 +24,12 @@ add_test(NAME package.deb_contents
 add_test(NAME package.lintian COMMAND bash ${package_scripts}/lintian.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
 add_test(NAME package.icons COMMAND bash ${package_scripts}/icons.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
 add_test(NAME package.metainfo COMMAND bash ${package_scripts}/metainfo.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
-# Installs into the machine itself, so alone: no other test sees the
-# package system at work or the program appear in the system's places.
+# A fresh Debian system of its own, fetched from the network: alone, since
+# it takes the network, the disk and a minute or two.
 add_test(NAME package.deb_install COMMAND bash ${package_scripts}/deb_install.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
-set_tests_properties(package.deb_install PROPERTIES RUN_SERIAL ON SKIP_RETURN_CODE 77)
+set_tests_properties(package.deb_install PROPERTIES RUN_SERIAL ON SKIP_RETURN_CODE 77 TIMEOUT 900)
 set_tests_properties(package.deb_contents package.lintian package.icons package.metainfo package.deb_install PROPERTIES FIXTURES_REQUIRED tockmar_deb)
 set_tests_properties(package.deb package.deb_contents package.lintian package.icons package.metainfo
-  package.deb_install PROPERTIES TIMEOUT 300 LABELS package)
+  PROPERTIES TIMEOUT 300)
+set_tests_properties(package.deb package.deb_contents package.lintian package.icons package.metainfo
+  package.deb_install PROPERTIES LABELS package)

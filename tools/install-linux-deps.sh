@@ -14,7 +14,7 @@ if [ "${1:-}" = test ]; then
     dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     pulseaudio libasound2-plugins
     clang libclang-rt-14-dev
-    dpkg-dev lintian appstream
+    dpkg-dev lintian appstream debootstrap
     pulseaudio pulseaudio-utils libasound2-plugins sox
     xfce4-panel xfconf)
 fi

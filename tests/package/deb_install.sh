@@ -1,52 +1,103 @@
 #!/bin/bash
-# What a Debian user does: `apt-get install ./tockmar_*.deb`, then starts
-# tockmar from the path on an X server and sees its window; then the
-# package is removed again. Needs root; skipped (77) without.
+# What a Debian user does, on a clean Debian 12: in a minimal debootstrap of
+# bookworm from deb.debian.org, in a folder of the test's own,
+# `apt-get install ./tockmar_*.deb`; then tockmar, found on the path, shows
+# its window on an X server, and its desktop entry and metainfo are where
+# desktops look; then a purge leaves none of the package's files. The
+# machine's own package system is not touched. Needs root and the network;
+# skipped (77) without root.
 #   deb_install.sh <build dir> <version> <source dir>
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: installing the package needs root"
+    echo "SKIP: a debootstrap and a chroot need root"
     exit 77
 fi
 source "$(dirname "$0")/deb.sh"
-# Someone's own install is left alone.
-if [ "$(dpkg-query -W -f='${Status}' tockmar 2>/dev/null || true)" = "install ok installed" ]; then
-    echo "SKIP: tockmar is installed on this machine already; apt-get remove tockmar to run this test"
-    exit 77
-fi
-apt_log=$(mktemp)
-remove_package() { apt-get -o DPkg::Lock::Timeout=300 remove -y -q tockmar >>"$apt_log" 2>&1; }
-export DEBIAN_FRONTEND=noninteractive
+build_dir=$(realpath "$1") SOURCE_DIR=$3
+MIRROR=http://deb.debian.org/debian
+root=$(mktemp -d /var/tmp/tockmar-install.XXXXXX)
+
+# Whatever is mounted in the chroot (debootstrap mounts /proc and /sys while
+# it works) is let go before the folder goes, and the removal never leaves
+# its file system.
+remove_root() {
+    local mount
+    for mount in $(findmnt -n -l -o TARGET | grep -F "$root/" | sort -r); do
+        umount -l "$mount" || true
+    done
+    rm -rf --one-file-system "$root"
+}
+
+# The package archives debootstrap fetches are kept for the next run.
+cache=$build_dir/debootstrap-cache
+mkdir -p "$cache"
+log=$build_dir/deb_install.log
+: >"$log"
+trap remove_root EXIT
 started=$SECONDS
-if ! apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends "$(realpath "$DEB")" >"$apt_log" 2>&1; then
-    cat "$apt_log" >&2
-    fail "apt-get install failed"
-fi
+for attempt in 1 2 3; do
+    if debootstrap --variant=minbase --cache-dir="$cache" bookworm "$root" "$MIRROR" >>"$log" 2>&1; then
+        break
+    fi
+    [ "$attempt" -lt 3 ] || { tail -n 30 "$log" >&2; fail "debootstrap failed three times (above)"; }
+    echo "debootstrap failed (attempt $attempt): $(tail -n 1 "$log"); again" >&2
+    remove_root
+    mkdir -p "$root"
+done
+echo "debootstrap in $((SECONDS - started)) s"
+
+# What a Debian 12 machine updates from, all on the one mirror.
+cat >"$root/etc/apt/sources.list" <<SOURCES
+deb $MIRROR bookworm main
+deb $MIRROR bookworm-updates main
+deb ${MIRROR}-security bookworm-security main
+SOURCES
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
+# A mirror in the middle of an update can fail a whole run; a later one
+# finds it whole.
+apt_in_root() {
+    local attempt
+    for attempt in 1 2 3; do
+        in_root apt-get -q -o Acquire::Retries=5 "$@" >>"$log" 2>&1 && return 0
+        echo "apt-get $* failed (attempt $attempt): $(tail -n 1 "$log")" >&2
+        sleep 10
+    done
+    tail -n 30 "$log" >&2
+    fail "apt-get $* failed three times (above)"
+}
+cp "$DEB" "$root/tmp/"
+started=$SECONDS
+apt_in_root update
+apt_in_root install -y --no-install-recommends "/tmp/$(basename "$DEB")"
 echo "installed in $((SECONDS - started)) s"
+status() { in_root dpkg-query -W -f='${Status} ${Version}' tockmar 2>/dev/null || true; }
+[ "$(status)" = "install ok installed $2" ] || fail "tockmar $2 is not installed: $(status)"
+[ "$(in_root sh -c 'command -v tockmar')" = /usr/bin/tockmar ] || fail "tockmar on the path is '$(in_root sh -c 'command -v tockmar' || true)'"
+desktop-file-validate "$root/usr/share/applications/org.tockmar.tockmar.desktop" || fail "the installed desktop entry is not valid"
+[ -f "$root/usr/share/metainfo/org.tockmar.tockmar.metainfo.xml" ] || fail "no metainfo installed"
 
-TOCKMAR=$(command -v tockmar) || { remove_package; fail "no tockmar on the path after installing"; }
-[ "$TOCKMAR" = /usr/bin/tockmar ] || { remove_package; fail "tockmar is $TOCKMAR"; }
-SOURCE_DIR=$3
+# The program as the user starts it, on an X server of the test's own; the
+# chroot reaches it through the server's abstract socket.
+TOCKMAR=$root/usr/bin/tockmar
 source "$SOURCE_DIR/tests/desktop/lib.sh"
-installed() { [ "$(dpkg-query -W -f='${Status}' tockmar 2>/dev/null || true)" = "install ok installed" ]; }
-trap 'stop_all; installed && remove_package; rm -f "$apt_log"' EXIT
-
+trap 'stop_all; remove_root' EXIT
 start_x 1024 768
 started=$SECONDS
-tockmar >"$WORK/program.log" 2>&1 &
+chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root DISPLAY="$DISPLAY" tockmar >"$WORK/program.log" 2>&1 &
 PROGRAM=$!
 STARTED+=("$PROGRAM")
-wait_for 30 main_window_shown || fail "no window \"Tockmar\" after $((SECONDS - started)) s.
-The program's output: $(cat "$WORK/program.log")
-The X server's windows: $(xwininfo -root -tree)
-The X server's log: $(tail -n 20 "$WORK/xvfb.log")"
+wait_for 60 main_window_shown || fail "no window \"Tockmar\" after $((SECONDS - started)) s"
 echo "window after $((SECONDS - started)) s"
 kill "$PROGRAM"
 wait "$PROGRAM" 2>/dev/null || true
 
+files=$(dpkg-deb -c "$DEB" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
 started=$SECONDS
-remove_package || { cat "$apt_log" >&2; fail "apt-get remove failed"; }
-echo "removed in $((SECONDS - started)) s"
-[ ! -e /usr/bin/tockmar ] || fail "/usr/bin/tockmar is still there after removing"
-! installed || fail "the package is still installed"
+apt_in_root purge -y tockmar
+echo "purged in $((SECONDS - started)) s"
+# Purged, dpkg forgets the package or keeps it as not installed.
+[[ "$(status)" == "" || "$(status)" == *" not-installed "* ]] || fail "tockmar is still there: $(status)"
+for file in $files; do
+    [ ! -e "$root$file" ] || fail "$file is still there after the purge"
+done
 echo ok
