@@ -1,8 +1,12 @@
 """The program as a screen reader meets it through AT-SPI.
 
     screen_reader.py keys             work it with real key presses on X
-    screen_reader.py actions [TIME]   work it through AT-SPI alone, and start
-                                      the countdown with TIME, not 0 minutes
+    screen_reader.py actions [TIME [CLOCK]]
+                                      work it through AT-SPI alone, and start
+                                      the countdown with TIME, not 0 minutes;
+                                      CLOCK, the program's libfaketime file,
+                                      is set to a few seconds before TIME as
+                                      the countdown starts
 
 Started before the program, as a screen reader is: it says "listening"
 once it listens, then waits for the program on the bus. The window must be
@@ -10,6 +14,7 @@ a frame named by its caption, the field named too, and each change of the
 status text must reach it as a name change of the status label, up to
 "Fertig" at the alarm.
 """
+import datetime
 import subprocess
 import sys
 import time
@@ -20,6 +25,10 @@ from at_spi_client import application, shown_windows, spin
 
 MODE = sys.argv[1]
 COUNTDOWN = sys.argv[2] if len(sys.argv) > 2 else "0"
+CLOCK = sys.argv[3] if len(sys.argv) > 3 else None
+# How long before the countdown's time it starts: the program's start, slow
+# on a busy machine, is over by then.
+LEAD_SECONDS = 10
 STARTED = time.monotonic()
 NAME_CHANGES = []  # (seconds since start, what, name) of every name change
 
@@ -121,6 +130,14 @@ else:
         fail("the field's text could not be set", app)
     button.queryAction().doAction(0)
     expect_status("falsche Eingabe", "99:99 and the button")
+    if CLOCK is not None:
+        hour, minute = (int(part) for part in COUNTDOWN.split(":"))
+        now = datetime.datetime.now()
+        due = now.replace(hour=hour, minute=minute, second=0, microsecond=0)
+        offset = round((due - now).total_seconds()) - LEAD_SECONDS
+        with open(CLOCK, "w") as clock:
+            clock.write(f"{offset:+d}\n")
+        log(f"the program's clock set {LEAD_SECONDS} s before {COUNTDOWN}")
     editable.setTextContents(COUNTDOWN)
     button.queryAction().doAction(0)
 

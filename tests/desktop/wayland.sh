@@ -34,7 +34,10 @@ fi
 start_weston
 if [ "$MODE" = alone ]; then
     start_accessibility
-    start_screen_reader actions 14:30
+    # The program's clock, set by the screen reader's script as it starts
+    # the countdown; the real one until then.
+    echo "+0" >"$WORK/clock"
+    start_screen_reader actions 14:30 "$WORK/clock"
     # What the program plays goes into a file.
     cat >"$WORK/asound.conf" <<END
 pcm.!default {
@@ -49,10 +52,11 @@ fi
 
 clock=()
 if [ "$MODE" = alone ]; then
-    # The program's clock starts a little before 14:30; its timers keep
-    # the real clock.
+    # The program's clock comes to a little before 14:30 as the countdown
+    # starts, however long the program took to start; its timers keep the
+    # real clock.
     library=$(faketime_library) || fail "libfaketime is missing"
-    clock=(LD_PRELOAD="$library" FAKETIME="@2026-12-18 14:29:52" FAKETIME_DONT_FAKE_MONOTONIC=1)
+    clock=(LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$WORK/clock" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
 fi
 env "${clock[@]}" "$TOCKMAR" >"$WORK/program.out" 2>"$WORK/program.err" &
 PROGRAM=$!
