@@ -6,7 +6,9 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QImage>
 #include <QVariantMap>
 
@@ -21,9 +23,16 @@ namespace {
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString ItemPath = QStringLiteral("/StatusNotifierItem");
-// A host notices a new menu only by a new path: the item offers its one
-// menu under two, in turn.
+const QString ItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
+// Xfce's panel keeps a menu it was asked to show open until the item's
+// menu moves: it follows the move. Other hosts keep asking the path they
+// were first given, and get one for good.
 const QString MenuPaths[2] = {QStringLiteral("/Menu/0"), QStringLiteral("/Menu/1")};
+// A host that hides a passive item takes its menu down at once; one that
+// never says it did still gets the item back.
+constexpr int MenuClosingMs = 1000;
 // The watcher answers at once or not at all.
 constexpr int WatcherTimeoutMs = 2000;
 constexpr int IconSizes[] = {16, 22, 32};
@@ -180,8 +189,9 @@ SniPixmaps PixmapsOf(const QIcon& icon) {
 
 }  // namespace
 
-// The one-entry menu a host shows for a right click: asked for, it tells
-// the item, which then offers it anew so that the host takes it down.
+// The one-entry menu a host that shows nothing without one opens for a
+// right click. Only its showing counts as the click: a host may ask the
+// menu's root alone to get ready (AboutToShow) without showing it.
 class StatusNotifierMenu final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
@@ -215,7 +225,11 @@ public slots:
     }
 
     void Event(int id, const QString& eventId, const QDBusVariant&, uint) {
-        if (id == 0 && eventId == QLatin1String("opened")) Opened();
+        if (id != 0 || !calledFromDBus()) return;
+        if (eventId == QLatin1String("opened"))
+            Item.MenuOpened(message().service(), message().path());
+        else if (eventId == QLatin1String("closed"))
+            Item.MenuClosed();
     }
 
     QList<int> EventGroup(const QList<standin::MenuEvent>& events) {
@@ -223,14 +237,13 @@ public slots:
         return {};
     }
 
-    bool AboutToShow(int id) {
-        if (id == 0) Opened();
-        return false;
-    }
+    bool AboutToShow(int) { return false; }
 
+    // Xfce's panel asks for the whole menu this way as it shows it, and
+    // says no more.
     QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
         idErrors.clear();
-        if (ids.contains(0)) Opened();
+        if (ids.contains(0) && calledFromDBus()) Item.MenuAskedForWhole(message().service(), message().path());
         return {};
     }
 
@@ -241,16 +254,147 @@ private:
     static constexpr int EntryId = 1;
     static constexpr uint Revision = 1;
 
-    MenuLayout Entry() const {
-        return {EntryId, {{QStringLiteral("label"), Item.Tip()}}, {}};
-    }
+    MenuLayout Entry() const { return {EntryId, {{QStringLiteral("label"), Item.Tip()}}, {}}; }
     MenuLayout Root() const {
         return {0, {{QStringLiteral("children-display"), QStringLiteral("submenu")}}, {Entry()}};
     }
 
-    void Opened() {
-        if (calledFromDBus()) Item.MenuOpened(message().path());
+    StatusNotifierItem& Item;
+};
+
+// The item's object on the bus. It answers the property calls itself, to
+// answer each host for itself: a host that shows nothing for an item
+// without a menu is known by what it asks, and only it is offered one.
+// The others call ContextMenu for a right click, which needs no menu.
+class StatusNotifierObject final : public QDBusVirtualObject {
+public:
+    explicit StatusNotifierObject(StatusNotifierItem& item) : Item(item) {}
+
+    bool handleMessage(const QDBusMessage& call, const QDBusConnection& bus) override {
+        const QString& interface = call.interface();
+        const QString& member = call.member();
+        if (interface == PropertiesInterface) return AnswerProperties(call, bus);
+        if (interface == IntrospectableInterface && member == QLatin1String("Introspect")) {
+            bus.send(call.createReply(IntrospectionXml()));
+            return true;
+        }
+        if (!interface.isEmpty() && interface != ItemInterface) return false;
+        const QList<QVariant> args = call.arguments();
+        if (member == QLatin1String("Activate") && args.size() == 2)
+            Item.Report(WM_LBUTTONUP);
+        else if (member == QLatin1String("SecondaryActivate") && args.size() == 2)
+            Item.Report(WM_MBUTTONUP);
+        else if (member == QLatin1String("ContextMenu") && args.size() == 2)
+            Item.Report(WM_RBUTTONUP);
+        else if (member != QLatin1String("Scroll") || args.size() != 2)
+            return false;
+        bus.send(call.createReply());
+        return true;
     }
+
+    QString introspect(const QString&) const override { return ItemInterfaceXml(); }
+
+private:
+    using Host = StatusNotifierItem::Host;
+
+    bool AnswerProperties(const QDBusMessage& call, const QDBusConnection& bus) {
+        const QList<QVariant> args = call.arguments();
+        Host& host = Item.Hosts[call.service()];
+        const QString interface = args.value(0).toString();
+        if (call.member() == QLatin1String("GetAll") && args.size() == 1) {
+            if (interface == PropertiesInterface) {
+                // Xfce's panel reads the property interface's own
+                // properties, as no other host does, and shows nothing
+                // for an item without a menu.
+                host.WantsMenu = true;
+                bus.send(call.createReply(QVariant::fromValue(QVariantMap())));
+                return true;
+            }
+            if (interface != ItemInterface) return Refuse(call, bus, UnknownInterface);
+            host.ReadAll = true;
+            bus.send(call.createReply(QVariant::fromValue(Properties(host))));
+            return true;
+        }
+        if (call.member() == QLatin1String("Get") && args.size() == 2) {
+            if (interface != ItemInterface) return Refuse(call, bus, UnknownInterface);
+            const QString name = args.value(1).toString();
+            // GNOME's AppIndicator asks for the menu alone after reading
+            // all the rest, and needs it; a host that reads each property
+            // by itself calls ContextMenu when it has none.
+            if (name == QLatin1String("Menu") && host.ReadAll) host.WantsMenu = true;
+            const QVariantMap properties = Properties(host);
+            if (!properties.contains(name)) return Refuse(call, bus, UnknownProperty);
+            bus.send(call.createReply(QVariant::fromValue(QDBusVariant(properties.value(name)))));
+            return true;
+        }
+        if (call.member() == QLatin1String("Set")) return Refuse(call, bus, ReadOnly);
+        return false;
+    }
+
+    static bool Refuse(const QDBusMessage& call, const QDBusConnection& bus, const char* error) {
+        bus.send(call.createErrorReply(QString::fromLatin1(error), call.member() + QLatin1String(" refused")));
+        return true;
+    }
+
+    QVariantMap Properties(const Host& host) const {
+        const QString name = QCoreApplication::applicationName();
+        QVariantMap properties{
+            {QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
+            {QStringLiteral("Id"), name},
+            {QStringLiteral("Title"), name},
+            {QStringLiteral("Status"), Item.Status()},
+            {QStringLiteral("IconPixmap"), QVariant::fromValue(Item.Pixmaps)},
+            {QStringLiteral("ToolTip"), QVariant::fromValue(SniToolTip{QString(), {}, Item.Tip(), QString()})},
+            {QStringLiteral("ItemIsMenu"), false},
+        };
+        if (host.WantsMenu)
+            properties.insert(QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(Item.MenuPathFor(host))));
+        return properties;
+    }
+
+    static QString ItemInterfaceXml() {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierItem\">"
+            "<property name=\"Category\" type=\"s\" access=\"read\"/>"
+            "<property name=\"Id\" type=\"s\" access=\"read\"/>"
+            "<property name=\"Title\" type=\"s\" access=\"read\"/>"
+            "<property name=\"Status\" type=\"s\" access=\"read\"/>"
+            "<property name=\"IconPixmap\" type=\"a(iiay)\" access=\"read\"/>"
+            "<property name=\"ToolTip\" type=\"(sa(iiay)ss)\" access=\"read\"/>"
+            "<property name=\"ItemIsMenu\" type=\"b\" access=\"read\"/>"
+            "<property name=\"Menu\" type=\"o\" access=\"read\"/>"
+            "<method name=\"Activate\"><arg name=\"x\" type=\"i\" direction=\"in\"/>"
+            "<arg name=\"y\" type=\"i\" direction=\"in\"/></method>"
+            "<method name=\"SecondaryActivate\"><arg name=\"x\" type=\"i\" direction=\"in\"/>"
+            "<arg name=\"y\" type=\"i\" direction=\"in\"/></method>"
+            "<method name=\"ContextMenu\"><arg name=\"x\" type=\"i\" direction=\"in\"/>"
+            "<arg name=\"y\" type=\"i\" direction=\"in\"/></method>"
+            "<method name=\"Scroll\"><arg name=\"delta\" type=\"i\" direction=\"in\"/>"
+            "<arg name=\"orientation\" type=\"s\" direction=\"in\"/></method>"
+            "<signal name=\"NewTitle\"/><signal name=\"NewIcon\"/><signal name=\"NewToolTip\"/>"
+            "<signal name=\"NewMenu\"/><signal name=\"NewStatus\"><arg name=\"status\" type=\"s\"/></signal>"
+            "</interface>");
+    }
+
+    static QString IntrospectionXml() {
+        return QStringLiteral(
+                   "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\" "
+                   "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">"
+                   "<node><interface name=\"org.freedesktop.DBus.Introspectable\">"
+                   "<method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method>"
+                   "</interface><interface name=\"org.freedesktop.DBus.Properties\">"
+                   "<method name=\"Get\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+                   "<arg name=\"property_name\" type=\"s\" direction=\"in\"/>"
+                   "<arg name=\"value\" type=\"v\" direction=\"out\"/></method>"
+                   "<method name=\"GetAll\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+                   "<arg name=\"values\" type=\"a{sv}\" direction=\"out\"/></method>"
+                   "</interface>") +
+               ItemInterfaceXml() + QStringLiteral("</node>");
+    }
+
+    static constexpr const char* UnknownInterface = "org.freedesktop.DBus.Error.UnknownInterface";
+    static constexpr const char* UnknownProperty = "org.freedesktop.DBus.Error.UnknownProperty";
+    static constexpr const char* ReadOnly = "org.freedesktop.DBus.Error.PropertyReadOnly";
 
     StatusNotifierItem& Item;
 };
@@ -258,9 +402,8 @@ private:
 bool StatusNotifierHostPresent() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(WatcherService)) return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(WatcherService, WatcherPath, PropertiesInterface, QStringLiteral("Get"));
     get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage reply = bus.call(get, QDBus::Block, WatcherTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
@@ -276,16 +419,25 @@ QString NewConnectionName() {
     return QStringLiteral("tockmar-status-notifier-%1").arg(++count);
 }
 
+QDBusConnection ConnectTo(const QString& address, const QString& name) {
+    if (address.isEmpty()) return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    return QDBusConnection::connectToBus(address, name);
+}
+
 }  // namespace
 
-StatusNotifierItem::StatusNotifierItem(std::function<void(unsigned)> report)
-    : Report(std::move(report)),
+StatusNotifierItem::StatusNotifierItem(std::function<void(unsigned)> report, const QString& busAddress)
+    : Report_(std::move(report)),
       ConnectionName(NewConnectionName()),
-      Bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName)),
+      Bus(ConnectTo(busAddress, ConnectionName)),
+      Object(std::make_unique<StatusNotifierObject>(*this)),
       Menu_(std::make_unique<StatusNotifierMenu>(*this)) {
     RegisterTypes();
-    Bus.registerObject(ItemPath, this, QDBusConnection::ExportAllContents);
+    Bus.registerVirtualObject(ItemPath, Object.get());
     for (const QString& path : MenuPaths) Bus.registerObject(path, Menu_.get(), QDBusConnection::ExportAllContents);
+    MenuClosingEnd.setSingleShot(true);
+    MenuClosingEnd.setInterval(MenuClosingMs);
+    connect(&MenuClosingEnd, &QTimer::timeout, this, &StatusNotifierItem::MenuClosed);
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
@@ -297,8 +449,8 @@ StatusNotifierItem::~StatusNotifierItem() {
 void StatusNotifierItem::Show(const QIcon& icon, const QString& tip) {
     Pixmaps = PixmapsOf(icon);
     Tip_ = tip;
-    emit NewIcon();
-    emit NewToolTip();
+    EmitSignal("NewIcon");
+    EmitSignal("NewToolTip");
 }
 
 void StatusNotifierItem::Register() {
@@ -308,30 +460,49 @@ void StatusNotifierItem::Register() {
     Bus.asyncCall(call, WatcherTimeoutMs);
 }
 
-QString StatusNotifierItem::id() const { return QCoreApplication::applicationName(); }
+QString StatusNotifierItem::BusName() const { return Bus.baseService(); }
 
-QString StatusNotifierItem::title() const { return QCoreApplication::applicationName(); }
-
-QDBusObjectPath StatusNotifierItem::menu() const { return QDBusObjectPath(MenuPaths[MenuPathIndex]); }
-
-void StatusNotifierItem::MenuOpened(const QString& path) {
-    // The host asks for the menu as it shows it, maybe more than once:
-    // only the path on offer counts, and once.
-    if (path != MenuPaths[MenuPathIndex]) return;
-    MenuPathIndex = 1 - MenuPathIndex;
-    emit NewMenu();
-    // Some hosts read the item's properties again only for a new title.
-    emit NewTitle();
-    Report(WM_RBUTTONUP);
+QString StatusNotifierItem::Status() const {
+    return MenuClosing ? QStringLiteral("Passive") : QStringLiteral("Active");
 }
 
-void StatusNotifierItem::Activate(int, int) { Report(WM_LBUTTONUP); }
+QString StatusNotifierItem::MenuPathFor(const Host& host) const { return MenuPaths[host.MenuPathIndex]; }
 
-void StatusNotifierItem::SecondaryActivate(int, int) { Report(WM_MBUTTONUP); }
+void StatusNotifierItem::MenuAskedForWhole(const QString& name, const QString& path) {
+    auto host = Hosts.find(name);
+    // Only the path on offer counts: the host asks again as it follows.
+    if (host == Hosts.end() || !host->WantsMenu || path != MenuPathFor(*host)) return;
+    Report(WM_RBUTTONUP);
+    host->MenuPathIndex = 1 - host->MenuPathIndex;
+    EmitSignal("NewMenu");
+    // Xfce's panel reads the item again only for a new title.
+    EmitSignal("NewTitle");
+}
 
-void StatusNotifierItem::ContextMenu(int, int) { Report(WM_RBUTTONUP); }
+void StatusNotifierItem::MenuOpened(const QString& name, const QString& path) {
+    auto host = Hosts.find(name);
+    // The menu this item is taking down may be reported shown again.
+    if (host == Hosts.end() || !host->WantsMenu || path != MenuPathFor(*host) || MenuClosing) return;
+    Report(WM_RBUTTONUP);
+    // The menu has nothing to choose: a passive item is hidden, and its
+    // menu with it, until the host reports the menu closed.
+    MenuClosing = true;
+    MenuClosingEnd.start();
+    EmitSignal("NewStatus", {Status()});
+}
 
-void StatusNotifierItem::Scroll(int, const QString&) {}
+void StatusNotifierItem::MenuClosed() {
+    if (!MenuClosing) return;
+    MenuClosing = false;
+    MenuClosingEnd.stop();
+    EmitSignal("NewStatus", {Status()});
+}
+
+void StatusNotifierItem::EmitSignal(const char* name, const QVariantList& arguments) {
+    QDBusMessage signal = QDBusMessage::createSignal(ItemPath, ItemInterface, QString::fromLatin1(name));
+    signal.setArguments(arguments);
+    Bus.send(signal);
+}
 
 }  // namespace standin
 

@@ -63,7 +63,10 @@ host_menus() {
 }
 no_host_menu() { [ -z "$(host_menus)" ]; }
 # A pointer that is already there would keep a synchronous move waiting.
+# After a right click the item steps back for a moment, and the panel
+# hides it: the next click waits for it.
 click_icon() {
+    wait_for 10 icon_place || fail "the icon did not come back to the panel"
     geometry "$(icon_place)"
     xdotool mousemove $((X + W / 2)) $((Y + H / 2)) click "$1"
 }
