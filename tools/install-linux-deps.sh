@@ -16,7 +16,9 @@ if [ "${1:-}" = test ]; then
     clang libclang-rt-14-dev
     dpkg-dev lintian appstream debootstrap
     pulseaudio pulseaudio-utils libasound2-plugins sox
-    xfce4-panel xfconf)
+    xfce4-panel xfconf
+    tint2 polybar plasma-workspace plasma-desktop-data kded5 lxqt-panel
+    sway xwayland waybar grim x11-xserver-utils)
 fi
 
 exec "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"

@@ -286,7 +286,10 @@ public:
             Item.Report(WM_MBUTTONUP);
         else if (member == QLatin1String("ContextMenu") && args.size() == 2)
             Item.Report(WM_RBUTTONUP);
-        else if (member != QLatin1String("Scroll") || args.size() != 2)
+        // Plasma hands over a token before each click, for the window
+        // the click brings to the front; X needs none.
+        else if ((member != QLatin1String("Scroll") || args.size() != 2) &&
+                 (member != QLatin1String("ProvideXdgActivationToken") || args.size() != 1))
             return false;
         bus.send(call.createReply());
         return true;
@@ -371,6 +374,7 @@ private:
             "<arg name=\"y\" type=\"i\" direction=\"in\"/></method>"
             "<method name=\"Scroll\"><arg name=\"delta\" type=\"i\" direction=\"in\"/>"
             "<arg name=\"orientation\" type=\"s\" direction=\"in\"/></method>"
+            "<method name=\"ProvideXdgActivationToken\"><arg name=\"token\" type=\"s\" direction=\"in\"/></method>"
             "<signal name=\"NewTitle\"/><signal name=\"NewIcon\"/><signal name=\"NewToolTip\"/>"
             "<signal name=\"NewMenu\"/><signal name=\"NewStatus\"><arg name=\"status\" type=\"s\"/></signal>"
             "</interface>");
