@@ -42,9 +42,6 @@ struct SniToolTip {
     QString Text;
 };
 
-// Whether the session bus has a watcher with a host registered.
-bool StatusNotifierHostPresent();
-
 class StatusNotifierMenu;
 class StatusNotifierObject;
 

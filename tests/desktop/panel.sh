@@ -29,9 +29,13 @@ show_item_traffic() {
     grep -E -A3 'path=/(StatusNotifierItem|Menu)' "$WORK/bus-monitor.txt" | grep -v -e '^--$' | tail -n 80
 }
 
+# A failure keeps the screenshots, out of the test's folder, which goes.
 fail_panel() {
+    local kept
     show_item_traffic >&2 || true
-    screenshot_screen "failed" 2>/dev/null && step "screenshot: $SCREENSHOTS/failed.png"
+    screenshot_screen "failed" 2>/dev/null || true
+    kept=$(mktemp -d "${TMPDIR:-/tmp}/tockmar-panel-$PANEL_KIND.XXXXXX") && cp "$SCREENSHOTS"/*.png "$kept/" &&
+        step "screenshots: $(echo "$kept"/*.png)"
     fail "$@"
 }
 
@@ -199,7 +203,9 @@ start_sway() {
     as_wayland_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         sway -c "$SWAY_HOME/config/sway.config" >>"$WORK/sway.log" 2>&1 &
     STARTED+=("$!")
-    wait_for 60 sway_up || fail "sway did not start"
+    # wlroots looks for a free X display among the first 33 only.
+    wait_for 60 sway_up || fail "sway did not start$(grep -q 'Failed to start Xwayland' "$WORK/sway.log" &&
+        echo ": no Xwayland, with these displays taken: $(ls /tmp/.X11-unix | tr '\n' ' ')")"
     SWAYSOCK=$(sway_socket)
     WAYLAND_DISPLAY=$(compgen -G "$SWAY_HOME/runtime/wayland-[0-9]" | head -1)
     DISPLAY=$(cat "$SWAY_HOME/display")
@@ -230,7 +236,7 @@ waybar_nothing_else_open() {
 
 # --- The panel's windows, and ours ----------------------------------------
 
-# The windows on the screen, each with its kind: the top-level windows that
+# The windows on the screen: the top-level windows that
 # are mapped (override-redirect menus and tips among them) but the frame of
 # the program's main window.
 mapped_windows() {
