@@ -9,6 +9,15 @@
 # while the icon stands in a window of its own, and takes it in.
 #   panel.sh <tockmar> <source dir> xfce|tint2|polybar|plasma|lxqt|waybar [later]
 TOCKMAR=$1 SOURCE_DIR=$2 PANEL_KIND=$3 WHEN=${4:-first}
+# wlroots' Xwayland takes a free X display among the first 33 only, which
+# the X servers of a busy machine may all hold: as root, sway's session
+# gets a /tmp and abstract sockets of its own (but where the program or the
+# tests are under /tmp).
+if [ "$PANEL_KIND" = waybar ] && ((EUID == 0)) && [ -z "${PANEL_OWN_TMP:-}" ] &&
+    [[ $(realpath "$TOCKMAR") != /tmp/* && $(realpath "$SOURCE_DIR") != /tmp/* && $(realpath "$0") != /tmp/* ]]; then
+    exec unshare --mount --net env PANEL_OWN_TMP=1 \
+        bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec bash "$@"' panel "$0" "$@"
+fi
 source "$(dirname "$0")/lib.sh"
 CONFIGS="$SOURCE_DIR/tests/desktop/panels"
 SCREENSHOTS="$WORK/screenshots"
@@ -34,7 +43,10 @@ fail_panel() {
     local kept
     show_item_traffic >&2 || true
     screenshot_screen "failed" 2>/dev/null || true
-    kept=$(mktemp -d "${TMPDIR:-/tmp}/tockmar-panel-$PANEL_KIND.XXXXXX") && cp "$SCREENSHOTS"/*.png "$kept/" &&
+    local keep_in=${TMPDIR:-/tmp}
+    # A /tmp of the test's own goes with it.
+    [ -z "${PANEL_OWN_TMP:-}" ] || keep_in=/var/tmp
+    kept=$(mktemp -d "$keep_in/tockmar-panel-$PANEL_KIND.XXXXXX") && cp "$SCREENSHOTS"/*.png "$kept/" &&
         step "screenshots: $(echo "$kept"/*.png)"
     fail "$@"
 }
