@@ -22,6 +22,10 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # ALSA and libsndfile are loaded with the first sound rather than linked,
+  # so dpkg-shlibdeps does not see them: named here, at the versions their
+  # shlibs files give. The libraries it finds are added after these.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.2.8), libsndfile1 (>= 1.2.0)")
   set(CPACK_STRIP_FILES ON)
 endif()
 include(CPack)

@@ -20,16 +20,31 @@ description=$(field Description)
 # A synopsis and at least two lines of long description.
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "description: $description"
 
-# Each library the program loads comes from a package it depends on.
+# Each library the program loads comes from a package it depends on: those
+# the loader brings in, and those it loads itself on their first use, which
+# it names by their sonames.
 # The package names alone, one a line.
 depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
-for library in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
-    # "name => path (address)", or the loader's "path (address)".
-    path=$(ldd "$program" | awk -v l="$library" '$1 == l { print $3 } { n = split($1, p, "/"); if (p[n] == l) print $1 }' | sed -n 1p)
-    [ -n "$path" ] || fail "ldd does not find $library"
+depended_on() {
+    local library=$1 path=$2 owner
     owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | sed -n '1s/:.*//p') ||
         owner=$(dpkg -S "$path" | sed -n '1s/:.*//p')
     grep -q -x -F "$owner" <<<"$depends" || fail "$library is in $owner, which Depends lacks: $(field Depends)"
+}
+needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+for library in $needed; do
+    # "name => path (address)", or the loader's "path (address)".
+    path=$(ldd "$program" | awk -v l="$library" '$1 == l { print $3 } { n = split($1, p, "/"); if (p[n] == l) print $1 }' | sed -n 1p)
+    [ -n "$path" ] || fail "ldd does not find $library"
+    depended_on "$library" "$path"
+done
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for library in $(strings -a "$program" | grep -E '^lib[A-Za-z0-9_+.-]*\.so\.[0-9]+$' | sort -u); do
+    grep -q -x -F "$library" <<<"$needed" && continue
+    path=$(ldconfig -p | awk -v l="$library" -v m="/$multiarch/" '$1 == l && index($NF, m) { print $NF }' | sed -n 1p)
+    [ -n "$path" ] || fail "the program loads $library, which the loader's cache lacks for $multiarch"
+    depended_on "$library" "$path"
+    echo "loaded on first use: $library, depended on"
 done
 
 # Exactly these files, owned by root, the program executable.

@@ -73,6 +73,12 @@ echo "installed in $((SECONDS - started)) s"
 status() { in_root dpkg-query -W -f='${Status} ${Version}' tockmar 2>/dev/null || true; }
 [ "$(status)" = "install ok installed $2" ] || fail "tockmar $2 is not installed: $(status)"
 [ "$(in_root sh -c 'command -v tockmar')" = /usr/bin/tockmar ] || fail "tockmar on the path is '$(in_root sh -c 'command -v tockmar' || true)'"
+# The libraries it loads itself on first use, which it names by their
+# sonames, came with it.
+loader_cache=$(in_root ldconfig -p)
+for library in $(strings -a "$root/usr/bin/tockmar" | grep -E '^lib[A-Za-z0-9_+.-]*\.so\.[0-9]+$' | sort -u); do
+    [ -n "$(awk -v l="$library" '$1 == l' <<<"$loader_cache")" ] || fail "$library, which tockmar loads, is not on the clean system"
+done
 desktop-file-validate "$root/usr/share/applications/org.tockmar.tockmar.desktop" || fail "the installed desktop entry is not valid"
 [ -f "$root/usr/share/metainfo/org.tockmar.tockmar.metainfo.xml" ] || fail "no metainfo installed"
 
