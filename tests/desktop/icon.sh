@@ -19,13 +19,17 @@ else
     other_way_unused() { no_tray_icon_window; }
 fi
 
-# The program's clock starts 20 s before 14:30, so that a countdown to
-# 14:30 rings soon; its timers keep the real clock.
+# The program's clock comes to 20 s before 14:30 just before Enter, so that
+# a countdown to 14:30 rings soon however long the start took; its timers
+# keep the real clock.
 library=$(faketime_library) || fail "libfaketime is missing"
-start_program LD_PRELOAD="$library" FAKETIME="@2026-12-18 14:29:40" FAKETIME_DONT_FAKE_MONOTONIC=1
+echo "+0" >"$WORK/clock"
+start_program LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$WORK/clock" FAKETIME_NO_CACHE=1 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1
 
 press BackSpace
 type_keys "14:30"
+printf "%+d\n" "$(($(date -d 14:30 +%s) - $(date +%s) - 20))" >"$WORK/clock"
 press Return
 wait_for 10 main_window_hidden || fail "window not hidden when the countdown started"
 wait_for 10 icon_shown || fail "no icon ($MODE)"
