@@ -174,11 +174,14 @@ plasma_icon_spot() {
 # program runs on sway's Xwayland, and is typed into there; the pointer is
 # sway's own.
 WAYLAND_USER=$( ((EUID == 0)) && echo nobody || id -un)
+# as_wayland_user COMMAND...: sets AS_WAYLAND_USER to run it as that user
+# in sway's folder, started by itself so that the process started is the
+# one that stop_all ends.
 as_wayland_user() {
     local as=()
     ((EUID != 0)) || as=(runuser -u "$WAYLAND_USER" --)
-    "${as[@]}" env -i PATH="$PATH" HOME="$SWAY_HOME" XDG_RUNTIME_DIR="$SWAY_HOME/runtime" \
-        XDG_CONFIG_HOME="$SWAY_HOME/config" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "$@"
+    AS_WAYLAND_USER=("${as[@]}" env -i PATH="$PATH" HOME="$SWAY_HOME" XDG_RUNTIME_DIR="$SWAY_HOME/runtime"
+        XDG_CONFIG_HOME="$SWAY_HOME/config" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "$@")
 }
 start_shared_session_bus() {
     cat >"$WORK/bus.conf" <<END
@@ -213,7 +216,8 @@ start_sway() {
     chown -R "$WAYLAND_USER" "$SWAY_HOME"
     start_shared_session_bus
     as_wayland_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        sway -c "$SWAY_HOME/config/sway.config" >>"$WORK/sway.log" 2>&1 &
+        sway -c "$SWAY_HOME/config/sway.config"
+    "${AS_WAYLAND_USER[@]}" >>"$WORK/sway.log" 2>&1 &
     STARTED+=("$!")
     # wlroots looks for a free X display among the first 33 only.
     wait_for 60 sway_up || fail "sway did not start$(grep -q 'Failed to start Xwayland' "$WORK/sway.log" &&
@@ -231,7 +235,8 @@ start_sway() {
 }
 start_waybar() {
     as_wayland_user WAYLAND_DISPLAY="$WAYLAND_DISPLAY" \
-        waybar -c "$SWAY_HOME/config/waybar.json" -s "$SWAY_HOME/config/waybar.css" >>"$WORK/panel.log" 2>&1 &
+        waybar -c "$SWAY_HOME/config/waybar.json" -s "$SWAY_HOME/config/waybar.css"
+    "${AS_WAYLAND_USER[@]}" >>"$WORK/panel.log" 2>&1 &
     PANEL=$!
     STARTED+=("$PANEL")
     wait_for 30 sni_host_registered || fail "waybar's notification area did not start"
@@ -354,7 +359,8 @@ if [ "$WHEN" = later ]; then
     "start_$PANEL_KIND"
     wait_for 20 no_fallback_window || fail_panel "the icon's own window stayed beside the panel's icon"
 fi
-wait_for 30 "${PANEL_KIND}_icon_spot" || fail_panel "the panel shows no icon"
+# A panel's first start on a fresh machine builds its caches.
+wait_for 60 "${PANEL_KIND}_icon_spot" || fail_panel "the panel shows no icon"
 wait_for 10 no_fallback_window || fail_panel "the icon's own window stayed beside the panel's icon"
 screenshot_screen "icon"
 BEFORE=$(mapped_windows)
