@@ -60,14 +60,14 @@ foreach(mode host none)
   set_tests_properties(desktop.gnome_slow_watcher_${mode} PROPERTIES TIMEOUT 90 LABELS desktop)
 endforeach()
 
-# Each panel people run, on an X server and a session bus of its own,
-# clicked where it draws the icon; lxqt_later: the
+# Each panel people run, on an X server and a session bus of its own (waybar
+# on a headless sway), clicked where it draws the icon; lxqt_later: the
 # panel comes while the countdown runs. Two minutes of countdown each.
-foreach(panel xfce tint2 polybar plasma lxqt)
+foreach(panel xfce tint2 polybar plasma lxqt waybar)
   add_test(NAME desktop.panel_${panel}
     COMMAND bash ${desktop_dir}/panel.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${panel})
 endforeach()
 add_test(NAME desktop.panel_lxqt_later
   COMMAND bash ${desktop_dir}/panel.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} lxqt later)
 set_tests_properties(desktop.panel_xfce desktop.panel_tint2 desktop.panel_polybar desktop.panel_plasma
-  desktop.panel_lxqt desktop.panel_lxqt_later PROPERTIES TIMEOUT 240 LABELS desktop)
+  desktop.panel_lxqt desktop.panel_waybar desktop.panel_lxqt_later PROPERTIES TIMEOUT 240 LABELS desktop)
