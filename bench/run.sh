@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # What Tockmar costs while it waits, beside KTeaTime, the closest peer (a
-# tray countdown timer): start-up, memory, wake-ups and CPU over a one-minute
-# countdown, alarm precision, and the Windows executable under Wine.
+# tray countdown timer), and beside a bare Qt 6 window and tray icon, the
+# toolkit's floor: start-up, memory (resident, proportional, private),
+# wake-ups and CPU over a one-minute countdown, alarm precision, memory over
+# a thousand alarms and icon toggles, and the Windows executable under Wine.
 # Prints the figures and writes docs/benchmarks.md.
 #
-#   bench/run.sh [--no-wine] [--no-peer] [--runs N] [--cycles N]
+#   bench/run.sh [--no-wine] [--no-peer] [--runs N] [--cycles N] [--repeats N] [--only PART]
 #
-# Needs: Xvfb, xdotool, xwininfo, trayer, dbus-daemon, kteatime; for the
+# PART is one of startup, waiting, precision, timers, wine, repeat; with
+# --only the figures are printed but docs/benchmarks.md is left as it is.
+#
+# Needs: Xvfb, xdotool, xwininfo, trayer, dbus-daemon, python3, kteatime; for the
 # Windows part the MinGW-w64 toolchain and wine.
 set -euo pipefail
 
@@ -16,16 +21,23 @@ RUNS=7
 CYCLES=20
 WITH_WINE=1
 WITH_PEER=1
+REPEATS=1000
+ONLY=
 while [ $# -gt 0 ]; do
   case $1 in
     --no-wine) WITH_WINE=0 ;;
     --no-peer) WITH_PEER=0 ;;
     --runs) RUNS=$2; shift ;;
     --cycles) CYCLES=$2; shift ;;
-    *) echo "usage: $0 [--no-wine] [--no-peer] [--runs N] [--cycles N]" >&2; exit 2 ;;
+    --repeats) REPEATS=$2; shift ;;
+    --only) ONLY=$2; shift ;;
+    *) echo "usage: $0 [--no-wine] [--no-peer] [--runs N] [--cycles N] [--repeats N] [--only PART]" >&2; exit 2 ;;
   esac
   shift
 done
+
+# Whether PART is to be measured in this run.
+wanted() { [ -z "$ONLY" ] || [ "$ONLY" = "$1" ]; }
 
 # shellcheck source=bench/lib.sh
 . "$ROOT/bench/lib.sh"
@@ -50,7 +62,7 @@ done
 log "building"
 mkdir -p "$BUILD"
 cmake --preset linux -B "$BUILD" -DTOCKMAR_BENCH=ON >"$WORK/configure.log" 2>&1 || die "configure failed"
-cmake --build "$BUILD" -j8 --target tockmar timer_lateness xwatch >"$WORK/build.log" 2>&1 || die "build failed"
+cmake --build "$BUILD" -j8 --target tockmar timer_lateness xwatch bare_qt >"$WORK/build.log" 2>&1 || die "build failed"
 TOCKMAR=$BUILD/src/tockmar
 XWATCH=$BUILD/bench/xwatch
 RESULTS=$WORK/results
@@ -62,17 +74,26 @@ start_desktop "$WORK/desktop"
 
 # --- start-up and memory after start-up ---------------------------------
 
+# smaps_rollup of PID, in kB: "PSS PRIVATE PRIVATE_DIRTY", private being
+# clean and dirty together.
+memory_kb() {
+  awk '/^Pss:/ {p = $2} /^Private_Clean/ {c = $2} /^Private_Dirty/ {d = $2} END {print p, c + d, d}' \
+    /proc/"$1"/smaps_rollup
+}
+
 # Starts COMMAND RUNS times through xwatch MODE (map: to the window named
-# Tockmar mapped; dock: to a tray icon docked), after one start that warms
-# the caches and is not counted. The median start-up in ms and the median
-# resident size a second after start-up go to NAME_*.
+# by MAPNAME mapped; dock: to a tray icon docked), after one start that
+# warms the caches and is not counted. The median start-up in ms, and the
+# median resident size, PSS, private and private dirty memory a second
+# after start-up go to NAME_*.
+MAPNAME=Tockmar
 measure_startup() {
   local name=$1 mode=$2
   shift 2
-  local times=() sizes=() i out pid
+  local times=() sizes=() pss=() private=() dirty=() i out pid p c d
   for ((i = 0; i <= RUNS; i++)); do
     if [ "$mode" = map ]; then
-      out=$("$XWATCH" map Tockmar -- "$@" 2>>"$WORK/$name.log") || die "$name did not map its window"
+      out=$("$XWATCH" map "$MAPNAME" -- "$@" 2>>"$WORK/$name.log") || die "$name did not map its window"
     else
       out=$("$XWATCH" dock -- "$@" 2>>"$WORK/$name.log") || die "$name did not dock its icon"
     fi
@@ -81,6 +102,10 @@ measure_startup() {
     if [ "$i" -gt 0 ]; then
       times+=("${out##* }")
       sizes+=("$(rss_kb "$pid")")
+      read -r p c d < <(memory_kb "$pid")
+      pss+=("$p")
+      private+=("$c")
+      dirty+=("$d")
     else
       log "$name runs as: $(tr '\0' ' ' </proc/"$pid"/cmdline)"
     fi
@@ -89,10 +114,17 @@ measure_startup() {
   log "$name start-up ms: ${times[*]}"
   put "${name}_startup_ms" "$(printf '%s\n' "${times[@]}" | median)"
   put "${name}_rss_idle_kb" "$(printf '%s\n' "${sizes[@]}" | median)"
+  put "${name}_pss_idle_kb" "$(printf '%s\n' "${pss[@]}" | median)"
+  put "${name}_private_idle_kb" "$(printf '%s\n' "${private[@]}" | median)"
+  put "${name}_dirty_idle_kb" "$(printf '%s\n' "${dirty[@]}" | median)"
 }
 
-measure_startup tockmar map "$TOCKMAR"
-[ "$WITH_PEER" -eq 0 ] || measure_startup peer dock kteatime
+if wanted startup; then
+  measure_startup tockmar map "$TOCKMAR"
+  [ "$WITH_PEER" -eq 0 ] || measure_startup peer dock kteatime
+  MAPNAME="Bare Qt" measure_startup bare map "$BUILD/bench/bare_qt" --icon
+  MAPNAME="Bare Qt" measure_startup bare_window map "$BUILD/bench/bare_qt"
+fi
 
 # --- waiting: a one-minute countdown with the window hidden ---------------
 
@@ -143,42 +175,46 @@ start_tockmar() {
   sleep 1
 }
 
-log "Tockmar: one-minute countdown"
-start_tockmar
-"$XWATCH" cycle "$WINDOW" -- sh -c "$(keys_for "$WINDOW" 1)" >"$WORK/minute" 2>>"$WORK/tockmar.log" &
-CYCLE_PID=$!
-watch_waiting tockmar "$PID" "$WORK/minute" hidden
-wait "$CYCLE_PID" || die "the alarm did not show the window"
-stop_process "$PID"
-# From the Return key as the program received it: the countdown starts
-# after it, so this is never less than the real lateness.
-put tockmar_minute_late_ms "$(awk '/^shown/ {printf "%.2f", $4 - 60000}' "$WORK/minute")"
+if wanted waiting; then
+  log "Tockmar: one-minute countdown"
+  start_tockmar
+  "$XWATCH" cycle "$WINDOW" -- sh -c "$(keys_for "$WINDOW" 1)" >"$WORK/minute" 2>>"$WORK/tockmar.log" &
+  CYCLE_PID=$!
+  watch_waiting tockmar "$PID" "$WORK/minute" hidden
+  wait "$CYCLE_PID" || die "the alarm did not show the window"
+  stop_process "$PID"
+  # From the Return key as the program received it: the countdown starts
+  # after it, so this is never less than the real lateness.
+  put tockmar_minute_late_ms "$(awk '/^shown/ {printf "%.2f", $4 - 60000}' "$WORK/minute")"
+fi
 
 # --- precision: many "0" countdowns (the 10 ms minimum timer) --------------
 
-log "Tockmar: $CYCLES countdowns of 0 minutes"
-start_tockmar
-: >"$WORK/zero"
-: >"$WORK/zero-from-hide"
-keys=$(keys_for "$WINDOW" 0)
-for ((i = 0; i < CYCLES; i++)); do
-  "$XWATCH" cycle "$WINDOW" -- sh -c "$keys" >"$WORK/cycle" 2>>"$WORK/tockmar.log" ||
-    die "countdown $i did not come back"
-  awk '/^shown/ {printf "%.3f\n", $4 - 10}' "$WORK/cycle" >>"$WORK/zero"
-  awk '/^shown/ {printf "%.3f\n", $3 - 10}' "$WORK/cycle" >>"$WORK/zero-from-hide"
-  # The field keeps "0": Return alone starts the next one, once the chime
-  # has played.
-  keys=$(keys_for "$WINDOW")
-  sleep 1.8
-done
-stop_process "$PID"
-log "Tockmar 0-minute lateness ms: $(tr '\n' ' ' <"$WORK/zero")"
-put tockmar_zero_late_median_ms "$(median <"$WORK/zero")"
-put tockmar_zero_late_max_ms "$(sort -g "$WORK/zero" | tail -n1)"
-put tockmar_zero_late_min_ms "$(sort -g "$WORK/zero" | head -n1)"
-put tockmar_zero_hide_to_show_median_ms "$(median <"$WORK/zero-from-hide")"
+if wanted precision; then
+  log "Tockmar: $CYCLES countdowns of 0 minutes"
+  start_tockmar
+  : >"$WORK/zero"
+  : >"$WORK/zero-from-hide"
+  keys=$(keys_for "$WINDOW" 0)
+  for ((i = 0; i < CYCLES; i++)); do
+    "$XWATCH" cycle "$WINDOW" -- sh -c "$keys" >"$WORK/cycle" 2>>"$WORK/tockmar.log" ||
+      die "countdown $i did not come back"
+    awk '/^shown/ {printf "%.3f\n", $4 - 10}' "$WORK/cycle" >>"$WORK/zero"
+    awk '/^shown/ {printf "%.3f\n", $3 - 10}' "$WORK/cycle" >>"$WORK/zero-from-hide"
+    # The field keeps "0": Return alone starts the next one, once the chime
+    # has played.
+    keys=$(keys_for "$WINDOW")
+    sleep 1.8
+  done
+  stop_process "$PID"
+  log "Tockmar 0-minute lateness ms: $(tr '\n' ' ' <"$WORK/zero")"
+  put tockmar_zero_late_median_ms "$(median <"$WORK/zero")"
+  put tockmar_zero_late_max_ms "$(sort -g "$WORK/zero" | tail -n1)"
+  put tockmar_zero_late_min_ms "$(sort -g "$WORK/zero" | head -n1)"
+  put tockmar_zero_hide_to_show_median_ms "$(median <"$WORK/zero-from-hide")"
+fi
 
-if [ "$WITH_PEER" -eq 1 ]; then
+if wanted waiting && [ "$WITH_PEER" -eq 1 ]; then
   log "KTeaTime: one-minute tea"
   "$XWATCH" dock --alarm -- kteatime -t 60 -n Bench >"$WORK/tea" 2>>"$WORK/peer.log" &
   TEA_WATCH=$!
@@ -196,12 +232,19 @@ fi
 
 # --- the stand-in's timers on their own -------------------------------------
 
-log "stand-in timers, toolkit on the X display"
-"$BUILD/bench/timer_lateness" 50 >"$WORK/timers-x11" 2>>"$WORK/timers.log"
-log "stand-in timers, no toolkit"
-env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD/bench/timer_lateness" 50 >"$WORK/timers-none" 2>>"$WORK/timers.log"
-cat "$WORK/timers-x11" >&2
+if wanted timers; then
+  log "stand-in timers, toolkit on the X display"
+  "$BUILD/bench/timer_lateness" 50 >"$WORK/timers-x11" 2>>"$WORK/timers.log"
+  log "stand-in timers, no toolkit"
+  env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD/bench/timer_lateness" 50 >"$WORK/timers-none" 2>>"$WORK/timers.log"
+  cat "$WORK/timers-x11" >&2
+fi
 
-. "$ROOT/bench/wine.sh"
+wanted wine && . "$ROOT/bench/wine.sh"
 
-. "$ROOT/bench/report.sh"
+# --- memory over many alarms and icon toggles ---------------------------------
+
+wanted repeat && . "$ROOT/bench/repeat.sh"
+
+# A part alone has printed its figures; the report is of a whole run.
+[ -n "$ONLY" ] || . "$ROOT/bench/report.sh"
