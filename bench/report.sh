@@ -64,6 +64,10 @@ can go.
 | private memory, MiB | $(mib tockmar_private_idle_kb) | $(mib peer_private_idle_kb) | $(mib bare_private_idle_kb) | $(mib bare_window_private_idle_kb) | $(ratio peer_private_idle_kb tockmar_private_idle_kb) | $(ratio peer_private_idle_kb bare_private_idle_kb) |
 | private dirty memory, MiB | $(mib tockmar_dirty_idle_kb) | $(mib peer_dirty_idle_kb) | $(mib bare_dirty_idle_kb) | $(mib bare_window_dirty_idle_kb) | $(ratio peer_dirty_idle_kb tockmar_dirty_idle_kb) | $(ratio peer_dirty_idle_kb bare_dirty_idle_kb) |
 
+The toolkit's own window and icon take $(ratio peer_startup_ms bare_startup_ms) of KTeaTime's start-up
+and $(ratio peer_pss_idle_kb bare_pss_idle_kb) of its PSS here: what the stand-in adds above the floor is
+the difference between the Tockmar column and the floor's.
+
 ## Waiting
 
 | Figure | Tockmar | KTeaTime |

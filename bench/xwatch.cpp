@@ -68,6 +68,12 @@ struct Connection {
                            static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     }
 
+    bool Mapped(xcb_window_t window) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+            xcb_get_window_attributes_reply(Handle, xcb_get_window_attributes(Handle, window), nullptr), &std::free);
+        return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+    }
+
     // The next event of one of the given kinds.
     std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> Next() {
         xcb_generic_event_t* event = xcb_wait_for_event(Handle);
@@ -103,7 +109,13 @@ int WaitForMap(Connection& x, std::string_view name, char** command) {
             const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event.get());
             const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(x.Handle, created->window, XCB_CW_EVENT_MASK, &mask);
-            xcb_flush(x.Handle);
+            // A quick program can map its window before the selection holds,
+            // and the map is then told to no one: asked for after it, the
+            // window's state says so.
+            if (x.Mapped(created->window) && x.Name(created->window) == name) {
+                std::printf("%d %.2f\n", static_cast<int>(pid), NowMs() - start);
+                return 0;
+            }
             continue;
         }
         if (Kind(*event) != XCB_MAP_NOTIFY) continue;
