@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -314,6 +316,11 @@ private:
                 return true;
             }
             if (interface != ItemInterface) return Refuse(call, bus, UnknownInterface);
+            // GNOME Shell's AppIndicator shows nothing for an item without
+            // a menu and takes the menu only from its first read of all
+            // the properties; the shell is the one owner of its name.
+            if (!host.ReadAll && OwnsName(bus, call.service(), QStringLiteral("org.gnome.Shell")))
+                host.WantsMenu = true;
             host.ReadAll = true;
             bus.send(call.createReply(QVariant::fromValue(Properties(host))));
             return true;
@@ -332,6 +339,11 @@ private:
         }
         if (call.member() == QLatin1String("Set")) return Refuse(call, bus, ReadOnly);
         return false;
+    }
+
+    static bool OwnsName(const QDBusConnection& bus, const QString& caller, const QString& name) {
+        const QDBusReply<QString> owner = bus.interface()->serviceOwner(name);
+        return owner.isValid() && owner.value() == caller;
     }
 
     static bool Refuse(const QDBusMessage& call, const QDBusConnection& bus, const char* error) {

@@ -171,6 +171,8 @@ TEST_F(StatusNotifierItemTest, OffersItsMenuOnlyToHostsThatShowNothingWithoutOne
                        QStringLiteral("/Menu/0"));
          },
          true},
+        {"owns GNOME Shell's name, and reads all at once (AppIndicator in the shell)",
+         [](QDBusConnection& host) { EXPECT_TRUE(host.registerService(QStringLiteral("org.gnome.Shell"))); }, true},
     };
     // One after another on the same item, each host with its own answer.
     QDBusConnection plain = Host();
