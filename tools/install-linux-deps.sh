@@ -18,7 +18,8 @@ if [ "${1:-}" = test ]; then
     pulseaudio pulseaudio-utils libasound2-plugins sox
     xfce4-panel xfconf
     tint2 polybar plasma-workspace plasma-desktop-data kded5 lxqt-panel
-    sway xwayland waybar grim x11-xserver-utils)
+    sway xwayland waybar grim x11-xserver-utils
+    gnome-shell gnome-shell-extension-appindicator)
 fi
 
 exec "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"
