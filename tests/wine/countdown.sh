@@ -69,8 +69,8 @@ expect window.visible=1 button.text=weiter "remaining.text=noch: 58|noch: 57"
 press BackSpace BackSpace
 type_text "1"
 expect edit.text=1 button.text=Start
-started=$(date +%s%N)
 press Return
+started=$KEYS_SENT_NS
 expect window.visible=0 "status.text=Tockmar l\xE4uft"
 sleep 15
 resume

@@ -133,19 +133,48 @@ x_window() {
   printf '%s' "$window"
 }
 
-# Keys through X to the program's window, given the focus first, as a user's
-# keyboard would deliver them.
-type_text() {
-  local window
+# Keys reach the program when the X focus is on its window and Wine holds
+# that window in the foreground: Wine hands each key to its foreground
+# window, wherever X delivered it. No window manager runs on this screen to
+# keep the two together. A hide hands Wine's foreground to its tray window
+# or the desktop (only once Wine has waited 2 s for a window manager to
+# withdraw the window), and that can come after the window is shown again.
+# So before typing, the scenario gives the window the X focus and, where Wine
+# has it elsewhere, the foreground, as a window manager does for a click,
+# and waits until both hold.
+keys_reach_program() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && driver expect 0 foreground=window >/dev/null
+}
+
+focus_program() {
+  local window began=$EPOCHREALTIME deadline
+  deadline=$((${began/[.,]/} + READING_TIMEOUT_MS * 1000))
   window=$(x_window)
   xdotool windowfocus --sync "$window"
+  keys_reach_program "$window" && return 0
+  log "the window is not in Wine's foreground: $(driver state | grep -E '^(foreground|focus)=' | tr '\n' ' ')"
+  driver activate >/dev/null || fail "could not bring the window to the foreground"
+  until keys_reach_program "$window"; do
+    if ((${EPOCHREALTIME/[.,]/} >= deadline)); then
+      fail "no focus for the keys: X focus on $(xdotool getwindowfocus 2>&1), the window is $window;" \
+        "$(driver state | grep -E '^(foreground|focus|window.visible)=' | tr '\n' ' ')"
+    fi
+    sleep 0.1
+  done
+  log "the window has the focus for the keys after $(seconds_since "$began") s"
+}
+
+# Keys through X to the program's window, as a user's keyboard would
+# deliver them.
+type_text() {
+  focus_program
   xdotool type --delay 40 "$1"
 }
 
+# KEYS_SENT_NS: when the keys went out, in ns, for timings that begin there.
 press() {
-  local window
-  window=$(x_window)
-  xdotool windowfocus --sync "$window"
+  focus_program
+  KEYS_SENT_NS=$(date +%s%N)
   xdotool key --delay 40 "$@"
 }
 

@@ -158,6 +158,12 @@ State ReadState(HWND window) {
     }
     state.emplace_back("children", children);
     state.emplace_back("focus", focus);
+    // Where the system sends keys: the foreground window's thread, whatever
+    // the focus of the program's own thread.
+    HWND foreground = GetForegroundWindow();
+    state.emplace_back("foreground", foreground == window    ? std::string("window")
+                                     : foreground == nullptr ? std::string("none")
+                                                             : ClassName(foreground));
     return state;
 }
 
@@ -271,6 +277,14 @@ int CloseCommand() {
     return 0;
 }
 
+// activate: what a window manager does for a click on the window when the
+// window is not the foreground one; keys go to the foreground window.
+int ActivateCommand() {
+    HWND window = FindMainWindow();
+    if (window == nullptr) return NoMainWindow();
+    return SetForegroundWindow(window) ? 0 : Fail("the window did not come to the foreground");
+}
+
 // shell lose|restart|icon: what a shell that ends and starts again does to
 // the program's notification icon: loses it; tells every top-level window
 // "TaskbarCreated"; icon prints icon=1 while the shell holds it (a change
@@ -319,7 +333,7 @@ int ResourceCommand(const char* file, const char* type, const char* name) {
 
 int Usage() {
     std::fputs("usage: wine_driver find TIMEOUT_MS | state | expect TIMEOUT_MS KEY=VALUE... | tray LPARAM... | close\n"
-               "       | resource FILE TYPE NAME | shell lose|restart|icon | resume\n",
+               "       | activate | resource FILE TYPE NAME | shell lose|restart|icon | resume\n",
                stderr);
     return 2;
 }
@@ -337,6 +351,7 @@ int main(int argc, char** argv) {
     if (command == "expect" && argc >= 4) return ExpectCommand(Number(argv[2]), argc - 3, argv + 3);
     if (command == "tray" && argc >= 3) return TrayCommand(argc - 2, argv + 2);
     if (command == "close" && argc == 2) return CloseCommand();
+    if (command == "activate" && argc == 2) return ActivateCommand();
     if (command == "shell" && argc == 3) return ShellCommand(argv[2]);
     if (command == "resume" && argc == 2) return ResumeCommand();
     if (command == "resource" && argc == 5) return ResourceCommand(argv[2], argv[3], argv[4]);
