@@ -33,6 +33,7 @@ log() { printf '[%s +%s s] %s\n' "$(date +%T)" "$(seconds_since "$SCENARIO_BEGAN
 # window tree.
 fail() {
   log "FAILED: $*"
+  log "X focus on $(xdotool getwindowfocus 2>&1)"
   show_seen "$WORK_DIR"/*.log
   exit 1
 }
@@ -146,10 +147,24 @@ keys_reach_program() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && driver expect 0 foreground=window >/dev/null
 }
 
+# What X delivered to the window, keys and focus, one line each, for a
+# failure to show beside what Wine made of them.
+X_INPUT_WINDOW=
+log_x_input() {
+  [ "$X_INPUT_WINDOW" = "$1" ] && return
+  X_INPUT_WINDOW=$1
+  stdbuf -oL xev -id "$1" -event keyboard -event focus 2>/dev/null |
+    awk '/^[A-Za-z]+ event/ { name = $1; time = "" }
+         / time [0-9]+/ { match($0, / time [0-9]+/); time = substr($0, RSTART + 1, RLENGTH - 1) }
+         /keysym|detail/ { sub(/^ +/, ""); print name, time, $0; fflush() }' >>"$WORK_DIR/x-input.log" &
+  session_own $!
+}
+
 focus_program() {
   local window began=$EPOCHREALTIME deadline
   deadline=$((${began/[.,]/} + READING_TIMEOUT_MS * 1000))
   window=$(x_window)
+  log_x_input "$window"
   xdotool windowfocus --sync "$window"
   keys_reach_program "$window" && return 0
   log "the window is not in Wine's foreground: $(driver state | grep -E '^(foreground|focus)=' | tr '\n' ' ')"
