@@ -138,11 +138,12 @@ x_window() {
 # that window in the foreground: Wine hands each key to its foreground
 # window, wherever X delivered it. No window manager runs on this screen to
 # keep the two together. A hide hands Wine's foreground to its tray window
-# or the desktop (only once Wine has waited 2 s for a window manager to
-# withdraw the window), and that can come after the window is shown again.
-# So before typing, the scenario gives the window the X focus and, where Wine
-# has it elsewhere, the foreground, as a window manager does for a click,
-# and waits until both hold.
+# or the desktop, from more than one thread and only once Wine has waited
+# 2 s for a window manager to withdraw the window, so where it is when the
+# window is shown again soon after is a matter of timing. Before typing,
+# the scenario gives the window the X focus and, where Wine has it
+# elsewhere, the foreground, as a window manager does for a click, and
+# waits until both hold.
 keys_reach_program() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && driver expect 0 foreground=window >/dev/null
 }
