@@ -24,10 +24,26 @@ start_bare_server() {
     export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
+# end_within SECONDS PID: ends a child of this shell with TERM and reaps it,
+# with KILL if it is still there after SECONDS; says so on standard error,
+# as a process that ignores TERM is a finding, not a reason to hang.
+end_within() {
+    local seconds=$1 pid=$2 began=$EPOCHREALTIME
+    kill "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null && [ -z "$(ps -o stat= -p "$pid" | grep Z)" ]; do
+        if (($(seconds_since "$began" | cut -d. -f1) >= seconds)); then
+            echo "process $pid ($(cat /proc/"$pid"/comm 2>/dev/null)) still there $seconds s after TERM: killed" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+            break
+        fi
+        sleep 0.05
+    done
+    wait "$pid" 2>/dev/null
+}
+
 stop_bare_server() {
     [ -n "$BARE_XVFB" ] || return 0
-    kill "$BARE_XVFB" 2>/dev/null || true
-    wait "$BARE_XVFB" 2>/dev/null || true
+    end_within 10 "$BARE_XVFB" || true
     BARE_XVFB=
 }
 
@@ -58,15 +74,15 @@ bare_start() {
     done
     local outcome=hung
     while (($(seconds_since "$began" | cut -d. -f1) < 30)) && kill -0 "$pid" 2>/dev/null; do
-        if xdotool search --onlyvisible --name '^Tockmar$' >/dev/null 2>&1; then
+        # Bounded: a client can block on a server that is busy resetting.
+        if timeout -k 2 10 xdotool search --onlyvisible --name '^Tockmar$' >/dev/null 2>&1; then
             outcome=shown
             break
         fi
         sleep 0.05
     done
-    kill "$pid" 2>/dev/null || true
     status=0
-    wait "$pid" 2>/dev/null || status=$?
+    end_within 10 "$pid" || status=$?
     # A program that went away by itself says how.
     if [ "$outcome" = hung ] && ((status != 143)); then
         if ((status > 128)); then outcome="aborted (signal $((status - 128)))"; else outcome="ended (exit $status)"; fi
