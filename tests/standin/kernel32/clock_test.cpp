@@ -77,10 +77,18 @@ TEST_F(ShellTest, TheTestClockStandsStillAndCarriesTheDate) {
 
 TEST_F(ShellTest, TheRealClockIsTheHostsLocalTime) {
     seam::UseRealClock();
-    const std::time_t before = std::time(nullptr);
-    const SYSTEMTIME t = Now();
+    // A reading taken across midnight would compare two days: read again.
+    SYSTEMTIME t{};
     std::tm local{};
-    localtime_r(&before, &local);
+    std::tm after{};
+    do {
+        const std::time_t before = std::time(nullptr);
+        t = Now();
+        const std::time_t end = std::time(nullptr);
+        localtime_r(&before, &local);
+        localtime_r(&end, &after);
+    } while (local.tm_yday != after.tm_yday);
+    EXPECT_EQ(t.wDay, local.tm_mday);
     EXPECT_EQ(t.wYear, local.tm_year + 1900);
     EXPECT_EQ(t.wMonth, local.tm_mon + 1);
     EXPECT_EQ(t.wDayOfWeek, local.tm_wday);
