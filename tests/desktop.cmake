@@ -72,9 +72,11 @@ add_test(NAME desktop.panel_lxqt_later
 set_tests_properties(desktop.panel_xfce desktop.panel_tint2 desktop.panel_polybar desktop.panel_plasma
   desktop.panel_lxqt desktop.panel_waybar desktop.panel_lxqt_later PROPERTIES TIMEOUT 240 LABELS desktop)
 
-# GNOME Shell, headless, without the AppIndicator extension: the icon's own
-# window stands for the countdown, which ends after a minute. Root only: a
-# namespace of the test's own.
-add_test(NAME desktop.gnome_vanilla
-  COMMAND bash ${desktop_dir}/gnome.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} vanilla)
-set_tests_properties(desktop.gnome_vanilla PROPERTIES TIMEOUT 240 LABELS desktop SKIP_RETURN_CODE 77)
+# GNOME Shell, headless, with and without the AppIndicator extension and
+# with the extension switched on while the countdown runs; each ends with a
+# countdown of a minute. Root only: a namespace of the test's own.
+foreach(mode appindicator vanilla later)
+  add_test(NAME desktop.gnome_${mode}
+    COMMAND bash ${desktop_dir}/gnome.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
+  set_tests_properties(desktop.gnome_${mode} PROPERTIES TIMEOUT 240 LABELS desktop SKIP_RETURN_CODE 77)
+endforeach()
