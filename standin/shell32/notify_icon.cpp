@@ -1,6 +1,9 @@
 #include "shell32/notify_icon.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -72,7 +75,61 @@ void ShowOnSessionBus(NotifyIcon& icon) {
     icon.Item->Register();
 }
 
+// The toolkit's XEmbed icon takes a second press of the right or middle
+// button within the double-click time for a double click and reports
+// nothing for it, where the platform sends a double click and a release, as
+// for the left button: a quick second click would be lost.
+class SecondClickWatch : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick || !object->inherits("QSystemTrayIconSys")) return false;
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        UINT doubleClick = 0, release = 0;
+        if (mouse->button() == Qt::RightButton) {
+            doubleClick = WM_RBUTTONDBLCLK;
+            release = WM_RBUTTONUP;
+        } else if (mouse->button() == Qt::MiddleButton) {
+            doubleClick = WM_MBUTTONDBLCLK;
+            release = WM_MBUTTONUP;
+        } else {
+            return false;
+        }
+        if (NotifyIcon* icon = ShownAt(mouse->globalPosition().toPoint())) {
+            const HWND window = icon->Record.Window;
+            const UINT id = icon->Record.Id;
+            ReportNotifyIconMouse(window, id, doubleClick);
+            ReportNotifyIconMouse(window, id, release);
+        }
+        return false;
+    }
+
+private:
+    // The icon under the pointer; the only one shown where the area does
+    // not say where it put it.
+    static NotifyIcon* ShownAt(QPoint at) {
+        NotifyIcon* only = nullptr;
+        int shown = 0;
+        for (auto& icon : Icons()) {
+            if (!icon->Shown) continue;
+            if (icon->Shown->geometry().contains(at)) return icon.get();
+            only = icon.get();
+            ++shown;
+        }
+        return shown == 1 ? only : nullptr;
+    }
+};
+
+void WatchSecondClicks() {
+    static SecondClickWatch* watch = [] {
+        auto* w = new SecondClickWatch;
+        QCoreApplication::instance()->installEventFilter(w);
+        return w;
+    }();
+    (void)watch;
+}
+
 void ShowInNotificationArea(NotifyIcon& icon) {
+    WatchSecondClicks();
     icon.Item.reset();
     icon.Fallback.reset();
     icon.Shown = std::make_unique<QSystemTrayIcon>();

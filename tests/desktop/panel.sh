@@ -374,6 +374,22 @@ for button in 1 3; do
             fail_panel "open after a click with button $button: $(describe_windows $(new_windows))"
     done
 done
+# On an XEmbed area a quick second right click is a click of its own, as
+# it is on the platform: two within the double-click time toggle twice and
+# leave the window hidden, as it was.
+if [ "$PANEL_KIND" = tint2 ] || [ "$PANEL_KIND" = polybar ]; then
+    sleep 0.5
+    spot=$("${PANEL_KIND}_icon_spot") || fail_panel "the icon is not on the panel"
+    xev -id "$MAIN" -event structure >"$WORK/quick-clicks.log" 2>&1 &
+    XEV=$!
+    sleep 0.5
+    timed xdotool mousemove --sync ${spot% *} ${spot#* } click --repeat 2 --delay 150 3
+    shown_and_hidden() { grep -q '^MapNotify' "$WORK/quick-clicks.log" && grep -q '^UnmapNotify' "$WORK/quick-clicks.log"; }
+    wait_for 20 shown_and_hidden || fail_panel "two quick right clicks did not toggle the window twice: $(grep -o '^[A-Za-z]*Notify' "$WORK/quick-clicks.log" | tr '\n' ' ')"
+    kill "$XEV" 2>/dev/null || true
+    wait_for 20 main_window_hidden || fail_panel "the window stayed shown after two quick right clicks"
+    pointer_away
+fi
 # A menu a panel shows late is open by now.
 holds_for 3 nothing_new_open || fail_panel "opened late: $(describe_windows $(new_windows))"
 screenshot_screen "after-clicks"
