@@ -73,9 +73,9 @@ Shim& State() {
 void ArmReal(Shim& s, int fd, Ns due) {
     Ns left = due - (RealBootNs() + s.Slept);
     if (left < 1) left = 1;
-    itimerspec spec{};
-    spec.it_value = ToTimespec(left);
-    s.RealSettime(fd, 0, &spec, nullptr);
+    itimerspec timer{};
+    timer.it_value = ToTimespec(left);
+    s.RealSettime(fd, 0, &timer, nullptr);
 }
 
 // The test's sleep comes as a change of the file: each armed timer is set
