@@ -18,12 +18,16 @@ void SoundDeviceTest::SetUp() {
     directory_ = pattern;
     standin::ResetSound();
     standin::testing::StartCallLog();
-    UseConfiguration("pcm.!default {\n"
-                     "    type file\n"
-                     "    slave.pcm { type null }\n"
-                     "    file \"" + Recording().string() + "\"\n"
-                     "    format \"raw\"\n"
-                     "}\n");
+    UseConfiguration("pcm.!default " + RecordingDevice() + "\n");
+}
+
+std::string SoundDeviceTest::RecordingDevice(const std::string& slave) const {
+    return "{\n"
+           "    type file\n"
+           "    slave.pcm " + slave + "\n"
+           "    file \"" + Recording().string() + "\"\n"
+           "    format \"raw\"\n"
+           "}";
 }
 
 void SoundDeviceTest::TearDown() {

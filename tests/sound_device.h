@@ -56,6 +56,9 @@ protected:
 
     // ALSA's whole configuration, in place of the recording device.
     void UseConfiguration(const std::string& text);
+    // A device, in ALSA's configuration, that records what reaches it to
+    // Recording() on its way to `slave`.
+    std::string RecordingDevice(const std::string& slave = "{ type null }") const;
 
 private:
     std::filesystem::path directory_;

@@ -220,12 +220,7 @@ protected:
                          "pcm.!default {\n"
                          "    type limited\n"
                          "    " + std::string(abilities) + "\n"
-                         "    slave.pcm {\n"
-                         "        type file\n"
-                         "        slave.pcm { type null }\n"
-                         "        file \"" + Recording().string() + "\"\n"
-                         "        format \"raw\"\n"
-                         "    }\n"
+                         "    slave.pcm " + RecordingDevice() + "\n"
                          "}\n");
     }
 };

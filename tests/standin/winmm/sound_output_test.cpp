@@ -128,12 +128,7 @@ protected:
                          "pcm.!default {\n"
                          "    type exclusive\n"
                          "    lock \"" + Lock().string() + "\"\n"
-                         "    slave.pcm {\n"
-                         "        type file\n"
-                         "        slave.pcm { type null }\n"
-                         "        file \"" + Recording().string() + "\"\n"
-                         "        format \"raw\"\n"
-                         "    }\n"
+                         "    slave.pcm " + RecordingDevice() + "\n"
                          "}\n");
     }
 
@@ -202,12 +197,8 @@ protected:
         SoundDeviceTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StartSoundServer());
         // What the server is given is recorded on its way there.
-        UseConfiguration("pcm.!default {\n"
-                         "    type file\n"
-                         "    slave.pcm { type pulse server \"unix:" + Socket().string() + "\" }\n"
-                         "    file \"" + Recording().string() + "\"\n"
-                         "    format \"raw\"\n"
-                         "}\n");
+        UseConfiguration("pcm.!default " +
+                         RecordingDevice("{ type pulse server \"unix:" + Socket().string() + "\" }") + "\n");
     }
 
     void TearDown() override {
