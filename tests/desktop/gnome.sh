@@ -42,15 +42,19 @@ case "${TOCKMAR_GNOME_STAGE:-}" in
     ;;
 namespace)
     mount --make-rprivate /
+    # The user may not reach the build tree: it gets copies of its own,
+    # made before the private /tmp hides a tree that is under /tmp.
+    staged=$(mktemp -d /var/tmp/tockmar-gnome.XXXXXX)
+    mkdir -p "$staged/src/countdown" "$staged/tests"
+    cp "$TOCKMAR" "$staged/tockmar"
+    cp -r "$SOURCE_DIR/tests/desktop" "$SOURCE_DIR/tests/support" "$SOURCE_DIR/tests/alsa" "$staged/tests/"
+    cp "$SOURCE_DIR/src/countdown/contract.h" "$staged/src/countdown/"
     mount -t tmpfs -o mode=1777 tmpfs /tmp
     mkdir -m 1777 /tmp/.X11-unix
     if [ -d /run/systemd/seats ]; then mount -t tmpfs -o mode=755 tmpfs /run/systemd/seats; fi
-    # The user may not reach the build tree: it gets copies of its own.
     copy=/tmp/tockmar-gnome
-    mkdir -p "$copy/src/countdown" "$copy/tests"
-    cp "$TOCKMAR" "$copy/tockmar"
-    cp -r "$SOURCE_DIR/tests/desktop" "$SOURCE_DIR/tests/support" "$SOURCE_DIR/tests/alsa" "$copy/tests/"
-    cp "$SOURCE_DIR/src/countdown/contract.h" "$copy/src/countdown/"
+    cp -r "$staged" "$copy"
+    rm -rf "$staged"
     chmod -R a+rX "$copy"
     passed=()
     for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
