@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   qt6-base-dev libsndfile1-dev libasound2-dev libxcb1-dev libxcb-xfixes0-dev
 )
 if [ "${1:-}" = test ]; then
@@ -13,13 +13,25 @@ if [ "${1:-}" = test ]; then
     weston qt6-wayland
     dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     pulseaudio libasound2-plugins
-    clang libclang-rt-14-dev
+    clang
     dpkg-dev lintian appstream debootstrap
     pulseaudio pulseaudio-utils libasound2-plugins sox
     xfce4-panel xfconf
-    tint2 polybar plasma-workspace plasma-desktop-data kded5 lxqt-panel
+    tint2 polybar plasma-workspace plasma-desktop-data lxqt-panel
     sway xwayland waybar grim x11-xserver-utils
     gnome-shell gnome-shell-extension-appindicator)
+  # What differs between Debian releases: Plasma's module daemon (kded5
+  # before Plasma 6, kded6 with it), and the sanitizers' and libFuzzer's
+  # runtime, which must match the clang that the release installs.
+  source /etc/os-release
+  case "${VERSION_CODENAME:-}" in
+    bookworm) packages+=(kded5) ;;
+    *) packages+=(kded6) ;;
+  esac
 fi
 
-exec "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"
+"$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"
+if [ "${1:-}" = test ]; then
+  clang_major=$(clang -dumpversion | cut -d. -f1)
+  "$(dirname "$0")/install-missing-packages.sh" "libclang-rt-$clang_major-dev"
+fi
