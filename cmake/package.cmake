@@ -22,10 +22,14 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # ALSA and libsndfile are loaded with the first sound rather than linked,
-  # so dpkg-shlibdeps does not see them: named here, at the versions their
-  # shlibs files give. The libraries it finds are added after these.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.2.8), libsndfile1 (>= 1.2.0)")
+  # The libraries the program loads on first use are found from the built
+  # program when CPack runs; those dpkg-shlibdeps finds are added after them.
+  set(TOCKMAR_PROGRAM $<TARGET_FILE:tockmar>)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/loaded_library_depends.cmake
+    ${CMAKE_BINARY_DIR}/packaging/loaded_library_depends.cmake.in @ONLY)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/loaded_library_depends.cmake
+    INPUT ${CMAKE_BINARY_DIR}/packaging/loaded_library_depends.cmake.in)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/loaded_library_depends.cmake)
   set(CPACK_STRIP_FILES ON)
 endif()
 include(CPack)

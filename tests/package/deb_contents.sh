@@ -23,14 +23,19 @@ description=$(field Description)
 # Each library the program loads comes from a package it depends on: those
 # the loader brings in, and those it loads itself on their first use, which
 # it names by their sonames.
-# The package names alone, one a line.
-depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
+# The relations one a line, their alternatives one a line, and the
+# package names alone, one a line.
+relations=$(field Depends | tr ',' '\n' | sed 's/^ *//')
+alternatives=$(tr '|' '\n' <<<"$relations" | sed 's/^ *//')
+depends=$(awk '{ print $1 }' <<<"$alternatives")
+# Sets owner, the package that holds the library.
 depended_on() {
-    local library=$1 path=$2 owner
+    local library=$1 path=$2
     owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | sed -n '1s/:.*//p') ||
         owner=$(dpkg -S "$path" | sed -n '1s/:.*//p')
     grep -q -x -F "$owner" <<<"$depends" || fail "$library is in $owner, which Depends lacks: $(field Depends)"
 }
+
 needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
 for library in $needed; do
     # "name => path (address)", or the loader's "path (address)".
@@ -44,8 +49,36 @@ for library in $(strings -a "$program" | grep -E '^lib[A-Za-z0-9_+.-]*\.so\.[0-9
     path=$(ldconfig -p | awk -v l="$library" -v m="/$multiarch/" '$1 == l && index($NF, m) { print $NF }' | sed -n 1p)
     [ -n "$path" ] || fail "the program loads $library, which the loader's cache lacks for $multiarch"
     depended_on "$library" "$path"
-    echo "loaded on first use: $library, depended on"
+    # At the version its package's shlibs file names, as for a linked one.
+    relation=$(awk -v o="$owner" '$1 == o && $2 == "(>=" && NF == 3' <<<"$alternatives")
+    [ -n "$relation" ] || fail "$library is in $owner, which Depends names with no lowest version: $(field Depends)"
+    echo "loaded on first use: $library, depended on: $relation"
 done
+
+# Every relation names a package of the release the .deb was built on, at
+# a version that release has: one of its alternatives is installed here,
+# where it was built, and meets it. A name or version of another release
+# fails here.
+architecture=$(dpkg --print-architecture)
+installed_version() {
+    { dpkg-query -W -f='${Status} ${Version}\n' "$1:$architecture" 2>/dev/null ||
+        dpkg-query -W -f='${Status} ${Version}\n' "$1" 2>/dev/null || true; } | sed -n 's/^install ok installed //p'
+}
+met() {
+    local name operator version installed
+    read -r name operator version <<<"$1"
+    installed=$(installed_version "$name")
+    [ -n "$installed" ] || return 1
+    [ -z "$operator" ] || dpkg --compare-versions "$installed" "${operator#(}" "${version%)}"
+}
+while read -r relation; do
+    unmet=()
+    while read -r alternative; do
+        met "$alternative" && continue 2
+        unmet+=("$alternative: $(installed_version "${alternative%% *}" | sed -n 1p)")
+    done < <(tr '|' '\n' <<<"$relation" | sed 's/^ *//')
+    fail "Depends asks for $relation, which this $(. /etc/os-release && echo "$PRETTY_NAME") does not meet (installed: ${unmet[*]})"
+done <<<"$relations"
 
 # Exactly these files, owned by root, the program executable.
 dpkg-deb -c "$DEB" >"$work/list"
