@@ -22,9 +22,22 @@ if(NOT WIN32)
   set(component_id org.tockmar.tockmar)
   install(FILES ${PROJECT_SOURCE_DIR}/src/resources/${component_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   set(metainfo ${CMAKE_BINARY_DIR}/packaging/${component_id}.metainfo.xml)
+  # The metainfo is written for the AppStream of the system it is built on,
+  # which is the one its software centres read it with.
+  find_program(APPSTREAMCLI appstreamcli)
+  set(appstream_version 1.0)
+  if(APPSTREAMCLI)
+    execute_process(COMMAND ${APPSTREAMCLI} --version OUTPUT_VARIABLE appstream_said)
+    if(appstream_said MATCHES "([0-9]+\\.[0-9]+(\\.[0-9]+)?)")
+      set(appstream_version ${CMAKE_MATCH_1})
+    endif()
+  else()
+    message(STATUS "No appstreamcli: the metainfo is written for AppStream ${appstream_version}")
+  endif()
   add_custom_command(OUTPUT ${metainfo}
     COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/${component_id}.metainfo.xml.in
-            -DCHANGELOG=${PROJECT_SOURCE_DIR}/packaging/changelog -DOUTPUT=${metainfo}
+            -DCHANGELOG=${PROJECT_SOURCE_DIR}/packaging/changelog
+            -DAPPSTREAM_VERSION=${appstream_version} -DOUTPUT=${metainfo}
             -P ${PROJECT_SOURCE_DIR}/tools/make_metainfo.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${component_id}.metainfo.xml.in ${PROJECT_SOURCE_DIR}/packaging/changelog
             ${PROJECT_SOURCE_DIR}/tools/make_metainfo.cmake

@@ -1,7 +1,8 @@
 # Writes the AppStream metainfo from its template, with a release entry for
 # each entry of the Debian changelog, newest first: its version, its date
-# and its items.
-#   cmake -DTEMPLATE=<metainfo.xml.in> -DCHANGELOG=<changelog> -DOUTPUT=<metainfo.xml> -P make_metainfo.cmake
+# and its items; the developer in the form the system's AppStream reads.
+#   cmake -DTEMPLATE=<metainfo.xml.in> -DCHANGELOG=<changelog> -DAPPSTREAM_VERSION=<version>
+#         -DOUTPUT=<metainfo.xml> -P make_metainfo.cmake
 file(STRINGS "${CHANGELOG}" lines)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(releases "")
@@ -57,4 +58,12 @@ if(releases STREQUAL "")
   message(FATAL_ERROR "${CHANGELOG} has no entry")
 endif()
 set(RELEASES "${releases}")
+# AppStream 1.0 names the developer in an element with an id, and calls
+# the older developer_name deprecated; 0.16 knows only developer_name.
+set(developer "the Tockmar developers")
+if(APPSTREAM_VERSION VERSION_LESS 1.0)
+  set(DEVELOPER "  <developer_name>${developer}</developer_name>\n")
+else()
+  set(DEVELOPER "  <developer id=\"org.tockmar\">\n    <name>${developer}</name>\n  </developer>\n")
+endif()
 configure_file("${TEMPLATE}" "${OUTPUT}" @ONLY)

@@ -2,7 +2,9 @@
 # The package's AppStream metainfo, as software centres read it: valid to
 # appstreamcli's pedantic hints, alone and with the package's files around
 # it, naming the desktop entry the package installs, in English and
-# German, with a release for each changelog entry, the newest this one.
+# German, with its developer and homepage, with a release for each
+# changelog entry, the newest this one. The developer is written in the form
+# this system's AppStream reads, which its pedantic hints hold it to.
 # Screenshots are the one remark let pass: they need a hosted picture.
 #   metainfo.sh <build dir> <version>
 set -euo pipefail
@@ -33,7 +35,8 @@ launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|
 [ "$launchable" = "$id.desktop" ] && [ -f "$work/root/usr/share/applications/$launchable" ] ||
     fail "the launchable '$launchable' is not the package's desktop entry: $(ls "$work/root/usr/share/applications")"
 for words in '<summary xml:lang="de">' '<p xml:lang="de">' '<project_license>MIT</project_license>' \
-    '<category>Utility</category>' '<content_rating type="oars-1.1"/>'; do
+    '<category>Utility</category>' '<content_rating type="oars-1.1"/>' '<url type="homepage">https://' \
+    'the Tockmar developers</'; do
     [[ "$text" == *"$words"* ]] || fail "the metainfo has no $words"
 done
 
