@@ -1,11 +1,12 @@
 #!/bin/bash
-# What a Debian user does, on a clean Debian 12: in a minimal debootstrap of
-# bookworm from deb.debian.org, in a folder of the test's own,
+# What a Debian user does, on a clean system of the release the .deb was
+# built on (this machine's): in a minimal debootstrap of that release from
+# deb.debian.org, in a folder of the test's own,
 # `apt-get install ./tockmar_*.deb`; then tockmar, found on the path, shows
-# its window on an X server, and its desktop entry and metainfo are where
-# desktops look; then a purge leaves none of the package's files. The
-# machine's own package system is not touched. Needs root and the network;
-# skipped (77) without root.
+# its window on an X server and rings, and its desktop entry and metainfo
+# are where desktops look; then a purge leaves none of the package's files.
+# The machine's own package system is not touched. Needs root and the
+# network; skipped (77) without root.
 #   deb_install.sh <build dir> <version> <source dir>
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
@@ -15,6 +16,9 @@ fi
 source "$(dirname "$0")/deb.sh"
 build_dir=$(realpath "$1") SOURCE_DIR=$3
 MIRROR=http://deb.debian.org/debian
+# The package's Depends are this release's names and versions.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$release" ] || fail "/etc/os-release names no VERSION_CODENAME: $(cat /etc/os-release)"
 root=$(mktemp -d /var/tmp/tockmar-install.XXXXXX)
 
 # Whatever is mounted in the chroot (debootstrap mounts /proc and /sys while
@@ -30,13 +34,13 @@ remove_root() {
 
 # The package archives debootstrap fetches are kept for the next run.
 cache=$build_dir/debootstrap-cache
-mkdir -p "$cache"
+mkdir -p "$cache/$release"
 log=$build_dir/deb_install.log
 : >"$log"
 trap remove_root EXIT
 started=$SECONDS
 for attempt in 1 2 3; do
-    if debootstrap --variant=minbase --cache-dir="$cache" bookworm "$root" "$MIRROR" >>"$log" 2>&1; then
+    if debootstrap --variant=minbase --cache-dir="$cache/$release" "$release" "$root" "$MIRROR" >>"$log" 2>&1; then
         break
     fi
     [ "$attempt" -lt 3 ] || { tail -n 30 "$log" >&2; fail "debootstrap failed three times (above)"; }
@@ -44,13 +48,13 @@ for attempt in 1 2 3; do
     remove_root
     mkdir -p "$root"
 done
-echo "debootstrap in $((SECONDS - started)) s"
+echo "debootstrap of $release in $((SECONDS - started)) s"
 
-# What a Debian 12 machine updates from, all on the one mirror.
+# What a machine of the release updates from, all on the one mirror.
 cat >"$root/etc/apt/sources.list" <<SOURCES
-deb $MIRROR bookworm main
-deb $MIRROR bookworm-updates main
-deb ${MIRROR}-security bookworm-security main
+deb $MIRROR $release main
+deb $MIRROR $release-updates main
+deb ${MIRROR}-security $release-security main
 SOURCES
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
 # A mirror in the middle of an update can fail a whole run; a later one
@@ -88,12 +92,37 @@ TOCKMAR=$root/usr/bin/tockmar
 source "$SOURCE_DIR/tests/desktop/lib.sh"
 trap 'stop_all; remove_root' EXIT
 start_x 1024 768
+start_wm
+# What it plays goes, through the clean system's own ALSA, into a wave file
+# of the device's format; nothing reaches the machine's speakers.
+cat >"$root/tmp/asound.conf" <<END
+pcm.!default {
+    type file
+    slave.pcm { type null }
+    file "/tmp/played.wav"
+    format wav
+}
+END
+played=$root/tmp/played.wav
 started=$SECONDS
-chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root DISPLAY="$DISPLAY" tockmar >"$WORK/program.log" 2>&1 &
+chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root DISPLAY="$DISPLAY" ALSA_CONFIG_PATH=/tmp/asound.conf \
+    tockmar >"$WORK/program.log" 2>&1 &
 PROGRAM=$!
 STARTED+=("$PROGRAM")
 wait_for 60 main_window_shown || fail "no window \"Tockmar\" after $((SECONDS - started)) s"
 echo "window after $((SECONDS - started)) s"
+MAIN=$(main_window_shown | head -1)
+
+# A countdown of no minutes rings at once, with the built-in chime: what
+# was played, brought back to the chime's 8-bit mono at 11,025 Hz, is
+# every sample of it.
+sox "$SOURCE_DIR/src/resources/klang.wav" -t raw "$WORK/chime.raw"
+heard() { sox -q -D "$played" -t raw -e unsigned -b 8 -c 1 -r 11025 "$WORK/heard.raw" 2>/dev/null; }
+rung() { heard && cmp -s "$WORK/chime.raw" "$WORK/heard.raw"; }
+type_keys 0
+press Return
+wait_for 30 rung || fail "the chime was not played: $(stat -c %s "$played" 2>/dev/null || echo no) bytes played ($(soxi "$played" 2>&1 | tr '\n' ' ')), the chime's $(stat -c %s "$WORK/chime.raw") samples"
+echo "rung: the chime's $(stat -c %s "$WORK/chime.raw") samples played, as $(soxi -b "$played")-bit samples at $(soxi -r "$played") Hz"
 kill "$PROGRAM"
 wait "$PROGRAM" 2>/dev/null || true
 
