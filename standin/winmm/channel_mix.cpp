@@ -92,7 +92,11 @@ ChannelMix::ChannelMix(const std::vector<Speaker>& from, const std::vector<Speak
     const int frontRight = Find(to, Speaker::FrontRight);
     const int centre = Find(to, Speaker::FrontCenter) >= 0 ? Find(to, Speaker::FrontCenter) : Find(to, Speaker::Mono);
     for (int input = 0; input < inputs_; ++input) {
-        const Speaker place = from[static_cast<std::size_t>(input)];
+        // A single channel is the one sound there is, whatever place a
+        // file names for it (sox names front-centre for 32-bit mono): as
+        // the platform's mixer plays it, whole on the front pair.
+        const Speaker named = from[static_cast<std::size_t>(input)];
+        const Speaker place = inputs_ == 1 && named != Speaker::Unknown ? Speaker::Mono : named;
         // Where either side does not say, channels keep their number.
         if (unknownPlaces && inputs_ == outputs_) {
             gain(input, input) = 1.0;

@@ -76,7 +76,7 @@ struct Beeper {
         try {
             Worker = std::thread([this] {
                 const std::vector<std::int16_t> tone = BeepTone();
-                if (auto output = PcmOutput::Open(BeepRate, 1)) {
+                if (auto output = PcmOutput::Open(BeepRate, 1, SampleDepth::Int16, PcmOutput::Failures::Kept)) {
                     output->Write(tone.data(), tone.size());
                     output->Drain();
                 }

@@ -122,6 +122,16 @@ snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t* pcm, const void* buffer, snd_pcm_ufr
 int snd_pcm_recover(snd_pcm_t* pcm, int err, int silent) {
     return Forward<snd_pcm_recover>(Alsa(), "snd_pcm_recover", -ENOENT, pcm, err, silent);
 }
+int snd_pcm_drop(snd_pcm_t* pcm) { return Forward<snd_pcm_drop>(Alsa(), "snd_pcm_drop", -ENOENT, pcm); }
+int snd_pcm_get_params(snd_pcm_t* pcm, snd_pcm_uframes_t* bufferSize, snd_pcm_uframes_t* periodSize) {
+    return Forward<snd_pcm_get_params>(Alsa(), "snd_pcm_get_params", -ENOENT, pcm, bufferSize, periodSize);
+}
+int snd_config_update_free_global() {
+    return Forward<snd_config_update_free_global>(Alsa(), "snd_config_update_free_global", -ENOENT);
+}
+const char* snd_strerror(int error) {
+    return Forward<snd_strerror>(Alsa(), "snd_strerror", "the sound library could not be loaded", error);
+}
 int snd_pcm_drain(snd_pcm_t* pcm) { return Forward<snd_pcm_drain>(Alsa(), "snd_pcm_drain", -ENOENT, pcm); }
 int snd_pcm_prepare(snd_pcm_t* pcm) { return Forward<snd_pcm_prepare>(Alsa(), "snd_pcm_prepare", -ENOENT, pcm); }
 SNDFILE* sf_open_fd(int fd, int mode, SF_INFO* info, int closeDescriptor) {

@@ -63,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         MixCase{"MonoOntoStereo", standin::WaveFileLayout(1), standin::AlsaDeviceLayout(2), {{1}, {1}}, true},
         MixCase{"MonoOntoFivePointOne", {Mono}, standin::AlsaDeviceLayout(6), {{1}, {1}, {0}, {0}, {0}, {0}}, true},
         MixCase{"MonoOntoACentre", {Mono}, {FrontCenter, LowFrequency}, {{1}, {0}}, true},
+        // One channel is mono whatever place a file's mask names for it.
+        MixCase{"FrontCentreAloneOntoStereo", {FrontCenter}, standin::AlsaDeviceLayout(2), {{1}, {1}}, true},
+        MixCase{"FrontCentreAloneOntoFivePointOne", {FrontCenter}, standin::AlsaDeviceLayout(6),
+                {{1}, {1}, {0}, {0}, {0}, {0}}, true},
+        MixCase{"RearLeftAloneOntoStereo", {RearLeft}, {FrontLeft, FrontRight}, {{1}, {1}}, true},
         MixCase{"StereoOntoMono", {FrontLeft, FrontRight}, {Mono}, {{0.5, 0.5}}, false},
         MixCase{"StereoOntoFivePointOne", {FrontLeft, FrontRight}, standin::AlsaDeviceLayout(6),
                 {{1, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, true},

@@ -138,6 +138,7 @@ struct KindCase {
     // empty: each channel as it is.
     std::vector<std::vector<double>> Gains;
     double LevelTolerance = 0.01;  // codecs that lose detail come out a little off
+    std::vector<int> Places = {};  // the file's channel mask (SF_CHANNEL_MAP_*), if it has one
 };
 void PrintTo(const KindCase& kind, std::ostream* out) { *out << kind.Name; }
 
@@ -232,7 +233,8 @@ TEST_P(MediaControlKindTest, PlaysEveryChannelAtItsLevelInTheDevicesDepthAndOrde
     for (int frame = 0; frame < KindFrames; ++frame)
         for (int channel = 0; channel < kind.Channels; ++channel)
             tones.push_back(ToneLevel * std::sin(2 * std::numbers::pi * ToneCycles(channel) * frame / KindFrames));
-    const auto path = WriteSound(std::string(kind.Name) + ".snd", kind.Format, kind.Rate, kind.Channels, tones);
+    const auto path =
+        WriteSound(std::string(kind.Name) + ".snd", kind.Format, kind.Rate, kind.Channels, tones, kind.Places);
     // What the file holds, the codec's losses included.
     const std::vector<std::vector<double>> decoded = DecodedChannels(path);
     ASSERT_EQ(decoded.size(), static_cast<std::size_t>(kind.Channels));
@@ -318,6 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Side, 0, Half * Side, 0, Half * Side, 0}, {0, Side, Half * Side, 0, 0, Half * Side}}},
         KindCase{"FloatMonoOnAStereo16Card", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, Device::Stereo16,
                  Arrives::Int16, 2, {{1}, {1}}},
+        // As sox writes 32-bit mono: extensible, its one channel named
+        // front-centre. Still the one sound, whole on both sides.
+        KindCase{"Pcm32MonoFrontCentreOnAStereo16Card", SF_FORMAT_WAVEX | SF_FORMAT_PCM_32, 48000, 1,
+                 Device::Stereo16, Arrives::Int16, 2, {{1}, {1}}, 0.01, {SF_CHANNEL_MAP_CENTER}},
         KindCase{"Pcm24StereoOnAStereo16Card", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, Device::Stereo16,
                  Arrives::Int16, 2, {}},
         KindCase{"Flac24Stereo44100", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 44100, 2, Device::Any, Arrives::Int24, 2, {}},

@@ -14,6 +14,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <sstream>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -25,6 +29,7 @@
 #include "sound_device.h"
 #include "standin/winmm/sound_output.h"
 #include "standin/winmm/sound_reset.h"
+#include "seam/testing.h"
 #include "win32.h"
 
 extern char** environ;
@@ -191,34 +196,44 @@ TEST_F(BusyDeviceTest, WhileAnotherProgramHoldsTheDeviceEverySoundGivesUpAtOnce)
     EXPECT_TRUE(Recorded() == ChimeAsPlayed());
 }
 
-class RealTimeDeviceTest : public SoundDeviceTest {
+// A sound server of the test's own that plays in real time into a null
+// sink, started, stopped (frozen) and let go on as each test asks.
+class SoundServerTest : public SoundDeviceTest {
 protected:
     void SetUp() override {
         SoundDeviceTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(StartSoundServer());
-        // What the server is given is recorded on its way there.
-        UseConfiguration("pcm.!default " +
-                         RecordingDevice("{ type pulse server \"unix:" + Socket().string() + "\" }") + "\n");
+        // The server makes its cookie there; the sound output reads it.
+        const std::string cookie = (Directory() / "config" / "pulse" / "cookie").string();
+        setenv("PULSE_COOKIE", cookie.c_str(), 1);
+        // Where a client with no server named looks, and never one of its
+        // own started in its place.
+        setenv("PULSE_SERVER", ("unix:" + Socket().string()).c_str(), 1);
+        std::ofstream(Directory() / "client.conf") << "autospawn = no\n";
+        setenv("PULSE_CLIENTCONFIG", (Directory() / "client.conf").c_str(), 1);
     }
 
     void TearDown() override {
         if (server_ > 0) {
+            Thaw();
             kill(server_, SIGTERM);
             if (!AwaitExit(server_)) ADD_FAILURE() << "the sound server did not end: " << Tail(Directory() / "pulse.log");
         }
         unsetenv("PULSE_COOKIE");
+        unsetenv("PULSE_SERVER");
+        unsetenv("PULSE_CLIENTCONFIG");
         SoundDeviceTest::TearDown();
     }
 
     std::filesystem::path Socket() const { return Directory() / "pulse" / "native"; }
+    // The server's device, recorded on its way there.
+    std::string ServerDevice() const {
+        return RecordingDevice("{ type pulse server \"unix:" + Socket().string() + "\" }");
+    }
 
     void StartSoundServer() {
         const auto runtime = Directory() / "pulse";
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        // The server makes its cookie there; the sound output reads it.
-        const std::string cookie = (Directory() / "config" / "pulse" / "cookie").string();
-        setenv("PULSE_COOKIE", cookie.c_str(), 1);
         server_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                          "--log-target=stderr", "--load=module-null-sink sink_name=silent",
                          "--load=module-native-protocol-unix socket=" + Socket().string()},
@@ -228,7 +243,38 @@ protected:
         AwaitReady(server_, "pulseaudio", Directory() / "pulse.log", [this] { return Accepts(Socket()); });
     }
 
+    // The server hangs, as one stopped by a debugger or stuck does: its
+    // socket still takes connections, and nothing answers.
+    void Freeze() {
+        ASSERT_GT(server_, 0);
+        ASSERT_EQ(kill(server_, SIGSTOP), 0);
+        AwaitReady(server_, "pulseaudio", Directory() / "pulse.log", [this] { return StateOf(server_) == 'T'; });
+        frozen_ = true;
+    }
+
+    void Thaw() {
+        if (frozen_) kill(server_, SIGCONT);
+        frozen_ = false;
+    }
+
+    static char StateOf(pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto end = stat.rfind(") ");
+        return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+    }
+
     pid_t server_ = -1;
+    bool frozen_ = false;
+};
+
+class RealTimeDeviceTest : public SoundServerTest {
+protected:
+    void SetUp() override {
+        SoundServerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartSoundServer());
+        UseConfiguration("pcm.!default " + ServerDevice() + "\n");
+    }
 };
 
 // Opened without waiting, a device that plays in real time takes the
@@ -245,3 +291,116 @@ TEST_F(RealTimeDeviceTest, TheWholeChimePlaysAndTheCallReturnsAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr auto ChimeLength = std::chrono::milliseconds(1510);
+// What a busy machine may add to a bound: the thread that gave up to be
+// scheduled again, the test's own polling.
+constexpr auto Leeway = std::chrono::seconds(3);
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The chime played on a thread of the test's, which may stop the server
+// while it waits.
+std::future<BOOL> ChimeInTheBackground() {
+    return std::async(std::launch::async, [] { return PlaySoundA(ChimeImage(), nullptr, SND_MEMORY); });
+}
+
+long long Milliseconds(Clock::duration duration) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+}  // namespace
+
+// The configuration as Debian's pulse plugin ships it: the server is the
+// default device only if it runs when the configuration is read. A server
+// started after a sound found none is used by the next sound.
+TEST_F(SoundServerTest, AServerThatComesUpAfterASilentSoundPlaysTheNext) {
+    std::ofstream(Directory() / "server.conf") << "pcm.!default " << ServerDevice() << "\n";
+    UseConfiguration("hook_func.pulse_load_if_running {\n"
+                     "    lib \"libasound_module_conf_pulse.so\"\n"
+                     "    func \"conf_pulse_hook_load_if_running\"\n"
+                     "}\n"
+                     "@hooks [ { func pulse_load_if_running files [ \"" +
+                     (Directory() / "server.conf").string() + "\" ] errors false } ]\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ReturnsFromHang([] { return PlaySoundA(ChimeImage(), nullptr, SND_MEMORY); }), FALSE);
+    const std::vector<std::string> told = LinesOf(::testing::internal::GetCapturedStderr());
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_NE(told[0].find("the sound cannot play on ALSA device \"default\": "), std::string::npos) << told[0];
+    EXPECT_FALSE(DeviceWasOpened());
+
+    ASSERT_NO_FATAL_FAILURE(StartSoundServer());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ReturnsFromHang([] { return PlaySoundA(ChimeImage(), nullptr, SND_MEMORY); }), TRUE);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(Recorded() == ChimeAsPlayed()) << Recorded().size() << " samples recorded";
+}
+
+// A server that hangs never holds the caller past the margin, before the
+// open or in the middle of the chime; it says so once, and once the server
+// answers again the next chime is heard whole.
+TEST_F(RealTimeDeviceTest, AServerThatHangsIsGivenUpWithinTheMarginAndTheNextChimeIsHeardOnceItAnswers) {
+    struct Case {
+        const char* Name;
+        bool FreezeWhilePlaying;
+        Clock::duration Bound;  // from the call to its return
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"before the open", false, standin::SoundMargin + Leeway, "the sound cannot play on ALSA device \"default\": no answer within 2 s"},
+        {"during the chime", true, ChimeLength + standin::SoundMargin + Leeway,
+         "the sound stopped on ALSA device \"default\": no answer within 2 s"},
+    };
+    for (const Case& when : cases) {
+        SCOPED_TRACE(when.Name);
+        bool playing = false;
+        std::mutex lock;
+        std::condition_variable started;
+        standin::testing::OnSoundStart([&] {
+            const std::lock_guard guard(lock);
+            playing = true;
+            started.notify_all();
+        });
+        if (!when.FreezeWhilePlaying) {
+            ASSERT_NO_FATAL_FAILURE(Freeze());
+        }
+        ::testing::internal::CaptureStderr();
+        const auto start = Clock::now();
+        std::future<BOOL> chime = ChimeInTheBackground();
+        if (when.FreezeWhilePlaying) {
+            std::unique_lock hold(lock);
+            ASSERT_TRUE(started.wait_for(hold, Deadline, [&] { return playing; })) << "the chime did not start";
+            hold.unlock();
+            // Some way into the chime, with frames written and more to come.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            ASSERT_NO_FATAL_FAILURE(Freeze());
+            ASSERT_NE(chime.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+                << "the chime had ended before the server stopped, after " << Milliseconds(Clock::now() - start) << " ms";
+        }
+        const bool returned = chime.wait_until(start + when.Bound) == std::future_status::ready;
+        const auto took = Clock::now() - start;
+        Thaw();
+        const BOOL result = chime.get();
+        const std::vector<std::string> told = LinesOf(::testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(returned) << "the call waited for the stopped server longer than " << Milliseconds(when.Bound)
+                              << " ms";
+        EXPECT_EQ(result, when.FreezeWhilePlaying ? TRUE : FALSE) << "after " << Milliseconds(took) << " ms";
+        EXPECT_GE(took, standin::SoundMargin) << "given up before the margin had passed";
+        EXPECT_EQ(told, std::vector<std::string>{std::string("sound_tests: ") + when.Told});
+        standin::testing::OnSoundStart(nullptr);
+
+        // Answering again: the next chime plays whole, through a device
+        // opened afresh.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ReturnsFromHang([] { return PlaySoundA(ChimeImage(), nullptr, SND_MEMORY); }), TRUE);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(Recorded() == ChimeAsPlayed()) << Recorded().size() << " samples recorded";
+    }
+}
