@@ -8,7 +8,11 @@
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
-set(program "@TOCKMAR_PROGRAM@")
+# The built program, unless a test names another.
+if(NOT DEFINED TOCKMAR_PROGRAM)
+  set(TOCKMAR_PROGRAM "@TOCKMAR_PROGRAM@")
+endif()
+set(program "${TOCKMAR_PROGRAM}")
 set(objdump "@CMAKE_OBJDUMP@")
 set(multiarch "@CMAKE_LIBRARY_ARCHITECTURE@")
 

@@ -21,6 +21,8 @@ add_test(NAME package.deb COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${cpack
 set_tests_properties(package.deb PROPERTIES FIXTURES_SETUP tockmar_deb)
 add_test(NAME package.deb_contents
   COMMAND bash ${package_scripts}/deb_contents.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
+add_test(NAME package.loaded_library_depends
+  COMMAND bash ${package_scripts}/loaded_library_depends.sh ${CMAKE_BINARY_DIR}/packaging/loaded_library_depends.cmake $<TARGET_FILE:tockmar>)
 add_test(NAME package.lintian COMMAND bash ${package_scripts}/lintian.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
 add_test(NAME package.icons COMMAND bash ${package_scripts}/icons.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
 add_test(NAME package.metainfo COMMAND bash ${package_scripts}/metainfo.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
@@ -29,7 +31,7 @@ add_test(NAME package.metainfo COMMAND bash ${package_scripts}/metainfo.sh ${CMA
 add_test(NAME package.deb_install COMMAND bash ${package_scripts}/deb_install.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
 set_tests_properties(package.deb_install PROPERTIES RUN_SERIAL ON SKIP_RETURN_CODE 77 TIMEOUT 900)
 set_tests_properties(package.deb_contents package.lintian package.icons package.metainfo package.deb_install PROPERTIES FIXTURES_REQUIRED tockmar_deb)
-set_tests_properties(package.deb package.deb_contents package.lintian package.icons package.metainfo
-  PROPERTIES TIMEOUT 300)
-set_tests_properties(package.deb package.deb_contents package.lintian package.icons package.metainfo
-  package.deb_install PROPERTIES LABELS package)
+set_tests_properties(package.deb package.deb_contents package.loaded_library_depends package.lintian package.icons
+  package.metainfo PROPERTIES TIMEOUT 300)
+set_tests_properties(package.deb package.deb_contents package.loaded_library_depends package.lintian package.icons
+  package.metainfo package.deb_install PROPERTIES LABELS package)
