@@ -80,3 +80,22 @@ foreach(mode appindicator vanilla later)
     COMMAND bash ${desktop_dir}/gnome.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
   set_tests_properties(desktop.gnome_${mode} PROPERTIES TIMEOUT 240 LABELS desktop SKIP_RETURN_CODE 77)
 endforeach()
+
+# The chime through the sound servers people run, each on a null sink
+# recorded from its monitor: PulseAudio and PipeWire through ALSA's pulse
+# plugin, PipeWire through its own ALSA plugin. A server that comes up
+# after a silent alarm, one that hangs, a mono file named front-centre.
+# wm_ping asks the window, as a window manager does, whether it answers.
+pkg_check_modules(WM_PING_XCB REQUIRED IMPORTED_TARGET xcb)
+add_executable(wm_ping ${desktop_dir}/wm_ping.cpp)
+target_link_libraries(wm_ping PRIVATE tockmar_warnings PkgConfig::WM_PING_XCB)
+target_compile_options(wm_ping PRIVATE -fno-sanitize=all)
+target_link_options(wm_ping PRIVATE -fno-sanitize=all)
+foreach(route pulseaudio pipewire_pulse pipewire_alsa)
+  foreach(case late frozen mono)
+    add_test(NAME desktop.sound_${route}_${case}
+      COMMAND bash ${desktop_dir}/sound_server.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} $<TARGET_FILE:wm_ping>
+        ${route} ${case})
+    set_tests_properties(desktop.sound_${route}_${case} PROPERTIES TIMEOUT 150 LABELS desktop)
+  endforeach()
+endforeach()

@@ -16,6 +16,7 @@ if [ "${1:-}" = test ]; then
     clang
     dpkg-dev lintian appstream debootstrap
     pulseaudio pulseaudio-utils libasound2-plugins sox
+    pipewire wireplumber pipewire-pulse
     xfce4-panel xfconf
     tint2 polybar plasma-workspace plasma-desktop-data lxqt-panel
     sway xwayland waybar grim x11-xserver-utils
@@ -34,4 +35,21 @@ fi
 if [ "${1:-}" = test ]; then
   clang_major=$(clang -dumpversion | cut -d. -f1)
   "$(dirname "$0")/install-missing-packages.sh" "libclang-rt-$clang_major-dev"
+  # pipewire-alsa conflicts with pulseaudio: its plugin and configuration
+  # are unpacked, of the installed PipeWire's version, for the sound tests
+  # to point ALSA at (tests/support/pulse.sh).
+  pipewire_alsa=/usr/local/lib/tockmar-tests/pipewire-alsa-$(dpkg-query -W -f='${Version}' libpipewire-0.3-0)
+  if [ ! -d "$pipewire_alsa" ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "Run this as root to unpack pipewire-alsa into $pipewire_alsa." >&2
+      exit 1
+    fi
+    download=$(mktemp -d)
+    chown _apt "$download" 2>/dev/null || true
+    (cd "$download" && apt-get download -q "pipewire-alsa=$(dpkg-query -W -f='${Version}' libpipewire-0.3-0)")
+    mkdir -p "$(dirname "$pipewire_alsa")"
+    dpkg-deb -x "$download"/pipewire-alsa_*.deb "$download/unpacked"
+    mv "$download/unpacked" "$pipewire_alsa"
+    rm -rf "$download"
+  fi
 fi
