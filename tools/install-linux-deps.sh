@@ -38,7 +38,7 @@ if [ "${1:-}" = test ]; then
   # pipewire-alsa conflicts with pulseaudio: its plugin and configuration
   # are unpacked, of the installed PipeWire's version, for the sound tests
   # to point ALSA at (tests/support/pulse.sh).
-  pipewire_alsa=/usr/local/lib/tockmar-tests/pipewire-alsa-$(dpkg-query -W -f='${Version}' libpipewire-0.3-0)
+  pipewire_alsa=/usr/local/lib/tockmar-tests/pipewire-alsa-$(dpkg-query -W -f='${Version}' pipewire)
   if [ ! -d "$pipewire_alsa" ]; then
     if [ "$(id -u)" -ne 0 ]; then
       echo "Run this as root to unpack pipewire-alsa into $pipewire_alsa." >&2
@@ -46,7 +46,7 @@ if [ "${1:-}" = test ]; then
     fi
     download=$(mktemp -d)
     chown _apt "$download" 2>/dev/null || true
-    (cd "$download" && apt-get download -q "pipewire-alsa=$(dpkg-query -W -f='${Version}' libpipewire-0.3-0)")
+    (cd "$download" && apt-get download -q "pipewire-alsa=$(dpkg-query -W -f='${Version}' pipewire)")
     mkdir -p "$(dirname "$pipewire_alsa")"
     dpkg-deb -x "$download"/pipewire-alsa_*.deb "$download/unpacked"
     mv "$download/unpacked" "$pipewire_alsa"

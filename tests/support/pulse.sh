@@ -86,7 +86,7 @@ END
 # The pipewire-alsa package, unpacked by tools/install-linux-deps.sh: it
 # cannot be installed beside PulseAudio.
 pipewire_alsa_dir() {
-    echo "/usr/local/lib/tockmar-tests/pipewire-alsa-$(dpkg-query -W -f='${Version}' libpipewire-0.3-0)"
+    echo "/usr/local/lib/tockmar-tests/pipewire-alsa-$(dpkg-query -W -f='${Version}' pipewire)"
 }
 # alsa_through_pipewire DIR: pipewire-alsa's own plugin and configuration.
 alsa_through_pipewire() {
