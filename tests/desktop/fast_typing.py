@@ -8,11 +8,9 @@ Started before the program, as screen_reader.py is. Each round types
 every case at every pace; an Enter after a wrong time must bring the
 message, and the last case, a right one, must start the countdown.
 """
-import subprocess
 import sys
-import time
 
-from at_spi_client import application, shown_windows, spin
+from at_spi_client import fail, log, program_window, run, shown_windows, spin
 
 ROUNDS = int(sys.argv[1])
 # Repeated characters, as a key's next press can come at the moment of its
@@ -21,37 +19,9 @@ TEXTS = ["11", "55", "12.34", "1111", "100", "9:09", "00:00"]
 # Each wrong: its Enter is seen by the message it brings.
 WRONG = ["99:99", "55.77", "11:66", "25.00"]
 DELAYS = ["0", "1", "5", "30"]
-STARTED = time.monotonic()
-
-
-def log(text):
-    print(f"{time.monotonic() - STARTED:6.2f} s  {text}", flush=True)
-
-
-def fail(text):
-    print(f"FAIL: {text}", flush=True)
-    sys.exit(1)
-
-
-def run(*command):
-    """A helper program, the main loop running meanwhile."""
-    process = subprocess.Popen(command)
-    spin(30, lambda: process.poll() is not None)
-    if process.poll() != 0:
-        fail(f"{' '.join(command)} failed")
-
-
 log("listening")
-spin(60, lambda: application() is not None)
-app = application()
-if app is None:
-    fail("the program is not on the accessibility bus")
-spin(30, lambda: app.childCount > 0 and app[0].childCount >= 4)
-frame = app[0]
+frame, window = program_window()
 field, status = frame[0], frame[2]
-if not spin(30, lambda: shown_windows() != []):
-    fail("the window was not shown on X")
-window = shown_windows()[0]
 text_of_field = field.queryText()
 
 
