@@ -51,6 +51,11 @@ add_test(NAME desktop.synthetic_keys COMMAND bash ${desktop_dir}/synthetic_keys.
 set_tests_properties(desktop.synthetic_keys PROPERTIES TIMEOUT 90 LABELS desktop)
 add_test(NAME desktop.fast_typing COMMAND bash ${desktop_dir}/fast_typing.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(desktop.fast_typing PROPERTIES TIMEOUT 90 LABELS desktop)
+foreach(mode layouts ibus)
+  add_test(NAME desktop.keyboard_${mode}
+    COMMAND bash ${desktop_dir}/keyboard_layouts.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
+  set_tests_properties(desktop.keyboard_${mode} PROPERTIES TIMEOUT 120 LABELS desktop)
+endforeach()
 
 # A StatusNotifierItem watcher that answers late whether a host shows items,
 # as GNOME Shell does while it starts: yes, and no.

@@ -1,8 +1,13 @@
 #include "user32/input_router.h"
 
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <cstdlib>
+#include <string_view>
 
 #include "user32/keyboard.h"
 #include "user32/window_activation.h"
@@ -33,6 +38,20 @@ void GiveClickFocus(QWidget* widget) {
     }
 }
 
+// Whether the user runs an input method (IBus, fcitx...) that is to take
+// the keys first; the toolkit's own compose handling is not one: dead keys
+// and the compose key are the stand-in's, as the platform's layouts have
+// them.
+bool InputMethodInUse() {
+    for (const char* name : {"QT_IM_MODULES", "QT_IM_MODULE"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        const std::string_view first = std::string_view(value).substr(0, std::string_view(value).find(';'));
+        return first != "compose" && first != "none" && !first.empty();
+    }
+    return false;
+}
+
 class InputRouter final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -48,6 +67,17 @@ public:
                     return true;
                 }
                 return false;
+            case QEvent::InputMethod:
+                // The platform hands an input method's text to the window
+                // as characters, through the window's own procedure and
+                // whatever filters it: nothing goes into the text around it.
+                if (HWND window = WindowOfWidget(watched)) {
+                    ReportCommittedText(window, static_cast<QInputMethodEvent*>(event)->commitString());
+                    return true;
+                }
+                return false;
+            case QEvent::InputMethodQuery:
+                return AnswerInputMethodQuery(watched, static_cast<QInputMethodQueryEvent*>(event));
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 return OnMousePress(watched, static_cast<QMouseEvent*>(event));
@@ -60,6 +90,14 @@ public:
     }
 
 private:
+    // The widget answers, but whether it takes an input method is ours.
+    static bool AnswerInputMethodQuery(QObject* watched, QInputMethodQueryEvent* query) {
+        if ((query->queries() & Qt::ImEnabled) == 0) return false;
+        watched->event(query);
+        query->setValue(Qt::ImEnabled, InputMethodInUse());
+        return true;
+    }
+
     static bool OnMousePress(QObject* watched, QMouseEvent* event) {
         HWND window = WindowOfWidget(watched);
         HWND topLevel = TopLevelOf(window);
@@ -84,7 +122,7 @@ InputRouter& Router() {
 }  // namespace
 
 void RouteInputOf(QWidget* widget) {
-    widget->setAttribute(Qt::WA_InputMethodEnabled, false);
+    widget->setAttribute(Qt::WA_InputMethodEnabled, InputMethodInUse());
     widget->installEventFilter(&Router());
 }
 

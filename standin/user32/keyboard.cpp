@@ -2,7 +2,13 @@
 
 #include <QKeyEvent>
 
+#include <xkbcommon/xkbcommon-compose.h>
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
 #include <map>
+#include <string>
 
 #include "user32/message_queue.h"
 #include "kernel32/text.h"
@@ -163,6 +169,194 @@ bool FollowKeyState(const QKeyEvent& event) {
     return true;
 }
 
+// Dead keys as the platform's layouts have them: the accent waits for the
+// next key; on a letter that takes it, the accented letter; on a blank,
+// the accent alone; on anything else, the accent and then the key's own
+// character, each a character of its own.
+struct Accent {
+    int QtKey;
+    char32_t Spacing;
+    char32_t Combining;
+};
+
+constexpr std::array<Accent, 13> Accents{{
+    {Qt::Key_Dead_Grave, U'`', 0x300},
+    {Qt::Key_Dead_Acute, 0xB4, 0x301},
+    {Qt::Key_Dead_Circumflex, U'^', 0x302},
+    {Qt::Key_Dead_Tilde, U'~', 0x303},
+    {Qt::Key_Dead_Macron, 0xAF, 0x304},
+    {Qt::Key_Dead_Breve, 0x2D8, 0x306},
+    {Qt::Key_Dead_Abovedot, 0x2D9, 0x307},
+    {Qt::Key_Dead_Diaeresis, 0xA8, 0x308},
+    {Qt::Key_Dead_Abovering, 0xB0, 0x30A},
+    {Qt::Key_Dead_Doubleacute, 0x2DD, 0x30B},
+    {Qt::Key_Dead_Caron, 0x2C7, 0x30C},
+    {Qt::Key_Dead_Cedilla, 0xB8, 0x327},
+    {Qt::Key_Dead_Ogonek, 0x2DB, 0x328},
+}};
+
+const Accent* AccentOf(int qtKey) {
+    for (const Accent& accent : Accents)
+        if (accent.QtKey == qtKey) return &accent;
+    return nullptr;
+}
+
+std::u32string AccentOn(const Accent& accent, char32_t base) {
+    if (base == U' ') return {accent.Spacing};
+    const QList<uint> composed =
+        (TextOf(base) + TextOf(accent.Combining)).normalized(QString::NormalizationForm_C).toUcs4();
+    if (composed.size() == 1) return {static_cast<char32_t>(composed.front())};
+    return {accent.Spacing, base};
+}
+
+// The compose key's sequences, from the locale's table as the X input
+// method reads it; none without a table.
+class ComposeSequences {
+public:
+    ComposeSequences() {
+        Context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        if (Context == nullptr) return;
+        Table = xkb_compose_table_new_from_locale(Context, LocaleName(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+        if (Table != nullptr) State = xkb_compose_state_new(Table, XKB_COMPOSE_STATE_NO_FLAGS);
+    }
+    ComposeSequences(const ComposeSequences&) = delete;
+    ComposeSequences& operator=(const ComposeSequences&) = delete;
+    ~ComposeSequences() {
+        xkb_compose_state_unref(State);
+        xkb_compose_table_unref(Table);
+        xkb_context_unref(Context);
+    }
+
+    bool Available() const { return State != nullptr; }
+    void Reset() {
+        if (State != nullptr) xkb_compose_state_reset(State);
+    }
+    // Feeds a key; true while the sequence goes on, with what it made in
+    // composed once it ended.
+    bool Feed(xkb_keysym_t keysym, std::u32string& composed) {
+        composed.clear();
+        if (State == nullptr) return false;
+        xkb_compose_state_feed(State, keysym);
+        switch (xkb_compose_state_get_status(State)) {
+            case XKB_COMPOSE_COMPOSING:
+            case XKB_COMPOSE_NOTHING:  // a modifier, which the table passes over
+                return true;
+            case XKB_COMPOSE_COMPOSED: {
+                char utf8[64] = {};
+                xkb_compose_state_get_utf8(State, utf8, sizeof utf8);
+                for (const uint codePoint : QString::fromUtf8(utf8).toUcs4())
+                    composed.push_back(static_cast<char32_t>(codePoint));
+                break;
+            }
+            case XKB_COMPOSE_CANCELLED:
+                break;
+        }
+        xkb_compose_state_reset(State);
+        return false;
+    }
+
+private:
+    static const char* LocaleName() {
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(name);
+            if (value != nullptr && *value != '\0') return value;
+        }
+        return "C";
+    }
+
+    xkb_context* Context = nullptr;
+    xkb_compose_table* Table = nullptr;
+    xkb_compose_state* State = nullptr;
+};
+
+ComposeSequences& Sequences() {
+    static ComposeSequences sequences;
+    return sequences;
+}
+
+struct Composition {
+    const Accent* PendingAccent = nullptr;
+    bool Composing = false;
+};
+
+Composition& CurrentComposition() {
+    static Composition composition;
+    return composition;
+}
+
+// The character a key types by itself, as a code point; 0 for none.
+char32_t CodePointOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
+    const bool control = (modifiers & Qt::ControlModifier) != 0;
+    const bool alt = (modifiers & Qt::AltModifier) != 0;
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 13;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_Backspace: return control ? 127 : 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 9;
+        default: break;
+    }
+    if (HasNoCharacter(qtKey) || AccentOf(qtKey) != nullptr || qtKey == Qt::Key_Multi_key) return 0;
+    // Control with Alt is the platform's AltGr: the layout's character.
+    if (control && !alt) {
+        if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<char32_t>(qtKey - Qt::Key_A + 1);
+        switch (qtKey) {
+            case Qt::Key_BracketLeft: return 27;
+            case Qt::Key_Backslash: return 28;
+            case Qt::Key_BracketRight: return 29;
+            default: return 0;
+        }
+    }
+    const QList<uint> codePoints = text.toUcs4();
+    if (codePoints.size() != 1) return 0;
+    const char32_t codePoint = codePoints.front();
+    if (codePoint < 0x20 || codePoint == 0x7F) return 0;
+    return codePoint;
+}
+
+// What a press types: its characters, or with dead set the accent that
+// now waits.
+std::u32string TypedBy(const QKeyEvent& event, bool& dead) {
+    dead = false;
+    Composition& c = CurrentComposition();
+    const int key = event.key();
+    std::u32string typed;
+    if (c.Composing) {
+        c.Composing = Sequences().Feed(event.nativeVirtualKey(), typed);
+        return typed;
+    }
+    if (key == Qt::Key_Multi_key && Sequences().Available()) {
+        c.PendingAccent = nullptr;
+        Sequences().Reset();
+        c.Composing = Sequences().Feed(event.nativeVirtualKey() != 0 ? event.nativeVirtualKey() : XKB_KEY_Multi_key, typed);
+        return typed;
+    }
+    if (const Accent* accent = AccentOf(key)) {
+        if (c.PendingAccent != nullptr) {
+            // A second accent: both, as they stand.
+            typed = {c.PendingAccent->Spacing, accent->Spacing};
+            c.PendingAccent = nullptr;
+            return typed;
+        }
+        c.PendingAccent = accent;
+        dead = true;
+        return {accent->Spacing};
+    }
+    const char32_t own = CodePointOf(key, event.modifiers(), event.text());
+    if (own == 0) return {};  // a modifier or a key that moves: the accent waits on
+    if (c.PendingAccent == nullptr) return {own};
+    typed = AccentOn(*c.PendingAccent, own);
+    c.PendingAccent = nullptr;
+    return typed;
+}
+
+DWORD PackedCharacters(const std::u32string& typed, bool dead) {
+    DWORD packed = 0;
+    for (std::size_t i = 0; i < typed.size() && i < 2; ++i) packed |= Cp1252OrQuestionMark(typed[i]) << (8 * i);
+    return dead && packed != 0 ? packed | DeadCharacterBit : packed;
+}
+
 }  // namespace
 
 UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString&) {
@@ -198,33 +392,13 @@ UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString&) {
 }
 
 DWORD CharacterOf(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
-    const bool control = (modifiers & Qt::ControlModifier) != 0;
-    const bool alt = (modifiers & Qt::AltModifier) != 0;
-    switch (qtKey) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Backspace: return control ? 127 : 8;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return 9;
-        default: break;
-    }
-    if (HasNoCharacter(qtKey)) return 0;
-    // Control with Alt is the platform's AltGr: the layout's character.
-    if (control && !alt) {
-        if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<DWORD>(qtKey - Qt::Key_A + 1);
-        switch (qtKey) {
-            case Qt::Key_BracketLeft: return 27;
-            case Qt::Key_Backslash: return 28;
-            case Qt::Key_BracketRight: return 29;
-            default: return 0;
-        }
-    }
-    const QList<uint> codePoints = text.toUcs4();
-    if (codePoints.size() != 1) return 0;
-    const char32_t codePoint = codePoints.front();
-    if (codePoint < 0x20 || codePoint == 0x7F) return 0;
-    return static_cast<DWORD>(CodePointToCp1252(codePoint));
+    const char32_t codePoint = CodePointOf(qtKey, modifiers, text);
+    return codePoint == 0 ? 0 : Cp1252OrQuestionMark(codePoint);
+}
+
+DWORD Cp1252OrQuestionMark(char32_t codePoint) {
+    const int code = CodePointToCp1252(codePoint);
+    return code != 0 || codePoint == 0 ? static_cast<DWORD>(code) : DWORD{'?'};
 }
 
 void ReportKeyEvent(HWND window, const QKeyEvent& event) {
@@ -245,8 +419,23 @@ void ReportKeyEvent(HWND window, const QKeyEvent& event) {
     if (alt) lParam |= LPARAM{1} << 29;
     if (!press || event.isAutoRepeat()) lParam |= LPARAM{1} << 30;
     if (!press) lParam |= LPARAM{1} << 31;
-    const DWORD character = press ? CharacterOf(key, modifiers, event.text()) : 0;
-    PostInput(window, message, VirtualKeyOf(key, modifiers, event.text()), lParam, character, ModifierBits(modifiers));
+    DWORD characters = 0;
+    if (press) {
+        bool dead = false;
+        const std::u32string typed = TypedBy(event, dead);
+        characters = PackedCharacters(typed, dead);
+    }
+    PostInput(window, message, VirtualKeyOf(key, modifiers, event.text()), lParam, characters, ModifierBits(modifiers));
+}
+
+void ReportCommittedText(HWND window, const QString& text) {
+    for (const uint codePoint : text.toUcs4())
+        PostInput(window, WM_CHAR, Cp1252OrQuestionMark(static_cast<char32_t>(codePoint)), 1);
+}
+
+void ResetComposition() {
+    CurrentComposition() = {};
+    Sequences().Reset();
 }
 
 KeyStroke KeyStrokeForCharacter(unsigned char cp1252) {

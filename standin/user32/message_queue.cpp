@@ -179,9 +179,14 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     switch (msg->message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (msg->lPrivate != 0) {
+            if ((msg->lPrivate & DeadCharacterBit) != 0) {
+                const UINT deadMessage = msg->message == WM_KEYDOWN ? WM_DEADCHAR : WM_SYSDEADCHAR;
+                State().Posted.push_back(MakeMessage(msg->hwnd, deadMessage, msg->lPrivate & 0xFF, msg->lParam, 0));
+                return TRUE;
+            }
+            for (DWORD characters = msg->lPrivate; (characters & 0xFF) != 0; characters >>= 8) {
                 const UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-                State().Posted.push_back(MakeMessage(msg->hwnd, charMessage, msg->lPrivate, msg->lParam, 0));
+                State().Posted.push_back(MakeMessage(msg->hwnd, charMessage, characters & 0xFF, msg->lParam, 0));
             }
             return TRUE;
         case WM_KEYUP:

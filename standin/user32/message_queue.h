@@ -15,6 +15,9 @@ namespace standin {
 // KeyModifier bits, the key state while this message is handled.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD character = 0,
                unsigned modifiers = 0);
+// The characters of a key message (MSG::lPrivate): up to two bytes, or
+// with this bit an accent that waits for the next key.
+constexpr DWORD DeadCharacterBit = 0x80000000u;
 // The modifier keys held when the input message being handled was made.
 unsigned KeyStateOfCurrentMessage();
 

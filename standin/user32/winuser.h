@@ -11,8 +11,10 @@ struct MSG {
     LPARAM lParam;
     DWORD time;
     POINT pt;
-    // The stand-in's own: the Windows-1252 character a WM_KEYDOWN stands
-    // for (0 for none), read by TranslateMessage.
+    // The stand-in's own: the Windows-1252 characters a WM_KEYDOWN stands
+    // for, read by TranslateMessage: the first in the low byte, a second
+    // (an accent that found nothing to sit on, then the key's own) in the
+    // next; 0 for none; with the top bit set, an accent that waits.
     DWORD lPrivate;
 };
 using LPMSG = MSG*;
@@ -71,9 +73,11 @@ struct CREATESTRUCTA {
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+#define WM_DEADCHAR 0x0103
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_SYSDEADCHAR 0x0107
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113

@@ -81,6 +81,7 @@ void Reset() {
     SetNotifyShellRunning(true);
     ResetTimers();
     ResetMessageQueue();
+    ResetComposition();
     StartCallLog();
     ResetSound();
     SetProcessCommandLine({});

@@ -1,14 +1,18 @@
 // Keys and the characters TranslateMessage makes of them.
 #include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "standin/user32/keyboard.h"
+#include "standin/user32/window_handles.h"
 #include "standin/user32/window_registry.h"
 #include "standin_support.h"
 #include "queue_fixture.h"
@@ -65,14 +69,173 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ShiftInsert", VK_INSERT, seam::Shift, "", VK_INSERT, {}}),
     [](const ::testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.Name); });
 
-TEST(KeyCharacters, ACharacterWithoutAWindows1252FormGivesNone) {
-    EXPECT_EQ(standin::CharacterOf(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xCE\xA9")), 0u);
+TEST(KeyCharacters, ACharacterWithoutAWindows1252FormGivesAQuestionMark) {
+    EXPECT_EQ(standin::CharacterOf(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xCE\xA9")), static_cast<DWORD>('?'));
     EXPECT_EQ(standin::CharacterOf(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xE2\x82\xAC")), 0x80u);
     EXPECT_EQ(standin::CharacterOf(Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f")), 0u);
     // Control with Alt stands for AltGr: the layout's character, not a control code.
     EXPECT_EQ(standin::CharacterOf(Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@")),
               static_cast<DWORD>('@'));
 }
+
+// Keys of a layout as the X server reports them (the toolkit's key, the
+// keysym, the text), typed one after the other into a field whose
+// subclass lets through only what the program's filter keeps: digits,
+// colon and full stop. Dead keys work as the platform's layouts have them,
+// the compose key makes the character its sequence names, and either way
+// the subclass sees every character as WM_CHAR.
+struct LayoutKey {
+    int QtKey;
+    quint32 Keysym;
+    QString Text;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+};
+
+struct LayoutCase {
+    const char* Name;
+    std::vector<LayoutKey> Keys;
+    std::vector<WPARAM> DeadCharacters;
+    std::vector<WPARAM> Characters;
+    const char* Field;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.Name; }
+
+const LayoutKey DeadCircumflex{Qt::Key_Dead_Circumflex, 0xfe52, ""};
+const LayoutKey DeadAcute{Qt::Key_Dead_Acute, 0xfe51, ""};
+const LayoutKey DeadCaron{Qt::Key_Dead_Caron, 0xfe5a, ""};
+const LayoutKey Compose{Qt::Key_Multi_key, 0xff20, ""};
+const LayoutKey ShiftKey{Qt::Key_Shift, 0xffe1, "", Qt::ShiftModifier};
+const LayoutKey Blank{Qt::Key_Space, 0x20, " "};
+LayoutKey Plain(char c) {
+    const int key = c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : c;
+    return {key, static_cast<quint32>(c), QString(QChar(c))};
+}
+
+class LayoutTest : public QueueTest, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    void SetUp() override {
+        QueueTest::SetUp();
+        Field = CreateControl(Frame, "EDIT", "", 0, 1);
+        SetFocus(Field);
+        Subclass(Field);
+        for (WPARAM code = 0; code < 256; ++code)
+            if (!((code >= '0' && code <= '9') || code == ':' || code == '.')) Dropped().insert(code);
+    }
+
+    void Type(const LayoutKey& key) {
+        QWidget* widget = standin::WidgetOf(Field);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key.QtKey, key.Modifiers, 0, key.Keysym, 0, key.Text);
+            QCoreApplication::sendEvent(widget, &event);
+        }
+        seam::ProcessPendingMessages();
+    }
+
+    static std::vector<WPARAM> CodesOf(const std::vector<ReceivedMessage>& messages) {
+        std::vector<WPARAM> codes;
+        for (const auto& m : messages) codes.push_back(m.WParam);
+        return codes;
+    }
+
+    HWND Field = nullptr;
+};
+
+TEST_P(LayoutTest, EveryCharacterReachesTheSubclassAsWmChar) {
+    const LayoutCase& c = GetParam();
+    for (const LayoutKey& key : c.Keys) Type(key);
+    EXPECT_EQ(CodesOf(ReceivedOf(WM_DEADCHAR)), c.DeadCharacters);
+    EXPECT_EQ(CodesOf(ReceivedOf(WM_CHAR)), c.Characters);
+    EXPECT_EQ(TextOf(Field), c.Field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LayoutTest,
+    ::testing::Values(
+        LayoutCase{"CircumflexThenDigit", {DeadCircumflex, Plain('1')}, {'^'}, {'^', '1'}, "1"},
+        LayoutCase{"CircumflexTwice", {DeadCircumflex, DeadCircumflex}, {'^'}, {'^', '^'}, ""},
+        LayoutCase{"CircumflexThenBlank", {DeadCircumflex, Blank}, {'^'}, {'^'}, ""},
+        LayoutCase{"AcuteOnALetter", {DeadAcute, Plain('e')}, {0xB4}, {0xE9}, ""},
+        LayoutCase{"AcuteThenDigit", {DeadAcute, Plain('5')}, {0xB4}, {0xB4, '5'}, "5"},
+        LayoutCase{"AccentWaitsOverShift",
+                   {DeadCircumflex, ShiftKey, {Qt::Key_A, 'A', "A", Qt::ShiftModifier}},
+                   {'^'},
+                   {0xC2},
+                   ""},
+        // Windows-1252 has no c with a caron.
+        LayoutCase{"AccentedLetterOutsideTheCodePage", {DeadCaron, Plain('c')}, {'?'}, {'?'}, ""},
+        LayoutCase{"DeadKeysThenATime",
+                   {DeadCircumflex, Plain('1'), DeadAcute, Plain('5'), Plain(':'), Plain('0'), Plain('0')},
+                   {'^', 0xB4},
+                   {'^', '1', 0xB4, '5', ':', '0', '0'},
+                   "15:00"},
+        LayoutCase{"ComposeOneTwo", {Compose, Plain('1'), Plain('2')}, {}, {0xBD}, ""},
+        LayoutCase{"ComposeColonMinus", {Compose, Plain(':'), Plain('-')}, {}, {0xF7}, ""},
+        LayoutCase{"ComposeOC", {Compose, Plain('o'), Plain('c')}, {}, {0xA9}, ""},
+        LayoutCase{"ComposeOverThenDigit", {Compose, Plain('1'), Plain('2'), Plain('5')}, {}, {0xBD, '5'}, "5"},
+        LayoutCase{"KeypadDigit", {{Qt::Key_7, 0xffb7, "7", Qt::KeypadModifier}}, {}, {'7'}, "7"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& c) { return std::string(c.param.Name); });
+
+// An input method's text comes as characters too, in the code page or as
+// '?', and what it is still composing is not the field's.
+TEST_F(LayoutTest, AnInputMethodsTextComesAsWmChar) {
+    QWidget* widget = standin::WidgetOf(Field);
+    QInputMethodEvent composing(QStringLiteral("e"), {});
+    QCoreApplication::sendEvent(widget, &composing);
+    seam::ProcessPendingMessages();
+    EXPECT_TRUE(ReceivedOf(WM_CHAR).empty());
+    EXPECT_EQ(TextOf(Field), "");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xC3\xAA" "1A2\xCE\xA9"));
+    QCoreApplication::sendEvent(widget, &commit);
+    seam::ProcessPendingMessages();
+    EXPECT_EQ(CodesOf(ReceivedOf(WM_CHAR)), (std::vector<WPARAM>{0xEA, '1', 'A', '2', '?'}));
+    EXPECT_EQ(TextOf(Field), "12");
+}
+
+// The field takes an input method's help only when the user runs one; the
+// toolkit's own compose handling would make dead keys unlike the platform's.
+struct InputMethodCase {
+    const char* Name;
+    const char* Module;   // QT_IM_MODULE; null for none
+    const char* Modules;  // QT_IM_MODULES; null for none
+    bool Enabled;
+};
+
+void PrintTo(const InputMethodCase& c, std::ostream* out) { *out << c.Name; }
+
+class InputMethodTest : public QueueTest, public ::testing::WithParamInterface<InputMethodCase> {
+protected:
+    void TearDown() override {
+        unsetenv("QT_IM_MODULE");
+        unsetenv("QT_IM_MODULES");
+        QueueTest::TearDown();
+    }
+};
+
+TEST_P(InputMethodTest, TheFieldTakesAnInputMethodOnlyWhenOneIsChosen) {
+    const InputMethodCase& c = GetParam();
+    for (const auto& [name, value] : {std::pair{"QT_IM_MODULE", c.Module}, std::pair{"QT_IM_MODULES", c.Modules}}) {
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    HWND field = CreateControl(Frame, "EDIT", "", 0, 1);
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImSurroundingText);
+    QCoreApplication::sendEvent(standin::WidgetOf(field), &query);
+    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), c.Enabled);
+    EXPECT_TRUE(query.value(Qt::ImSurroundingText).isValid()) << "the field still answers the rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputMethodTest,
+                         ::testing::Values(InputMethodCase{"NoneNamed", nullptr, nullptr, false},
+                                           InputMethodCase{"Compose", "compose", nullptr, false},
+                                           InputMethodCase{"Off", "none", nullptr, false},
+                                           InputMethodCase{"IBus", "ibus", nullptr, true},
+                                           InputMethodCase{"IBusBeforeCompose", nullptr, "ibus;compose", true},
+                                           InputMethodCase{"ComposeBeforeIBus", "ibus", "compose;ibus", false}),
+                         [](const ::testing::TestParamInfo<InputMethodCase>& c) { return std::string(c.param.Name); });
 
 // A repeat reaches the program only while a key it saw go down is held:
 // the X server repeats as a release and a press at the same moment, which

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Dead keys, the compose key and an input method on real layouts, typed
+# through XTEST and read back from the field: see keyboard_layouts.py.
+#   keyboard_layouts.sh <tockmar> <source dir> layouts|ibus [ROUNDS]
+TOCKMAR=$1 SOURCE_DIR=$2 MODE=$3
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/at_spi.sh"
+
+start_x 1024 768
+start_wm
+start_accessibility
+ENVIRONMENT=()
+if [ "$MODE" = ibus ]; then
+    # The engine can be chosen once the daemon answers.
+    choose_engine() { ibus engine xkb:de::deu 2>/dev/null; }
+    ibus-daemon --panel=disable --config=/usr/libexec/ibus-memconf >"$WORK/ibus.log" 2>&1 &
+    STARTED+=($!)
+    wait_for 30 choose_engine || fail "IBus did not start or has no de engine: $(cat "$WORK/ibus.log")"
+    [ "$(ibus engine)" = xkb:de::deu ] || fail "IBus runs $(ibus engine), not xkb:de::deu"
+    ENVIRONMENT=(QT_IM_MODULE=ibus)
+fi
+/usr/bin/python3 "$SOURCE_DIR/tests/desktop/keyboard_layouts.py" "$MODE" "${4:-1}" >"$WORK/keyboard_layouts.log" 2>&1 &
+READER=$!
+STARTED+=("$READER")
+wait_for 30 grep -q listening "$WORK/keyboard_layouts.log" || fail "the typing script did not start: $(cat "$WORK/keyboard_layouts.log")"
+start_program "${ENVIRONMENT[@]}"
+code=0
+wait "$READER" || code=$?
+cat "$WORK/keyboard_layouts.log"
+[ "$code" -eq 0 ] || fail "the typing script failed ($code)"
