@@ -48,7 +48,7 @@ if [ "${1:-}" = --in-namespace ]; then
 
   # What a Debian machine has that a minimal debootstrap lacks: the
   # release's updates and security updates, a machine id, a resolver and a
-  # name for localhost; apt retries a mirror that hiccups; no service is
+  # name for localhost. apt retries a mirror that hiccups; no service is
   # started by an install in a chroot.
   cat >"$root/etc/apt/sources.list" <<SOURCES
 deb $mirror $release main
@@ -56,6 +56,8 @@ deb $mirror $release-updates main
 deb $security_mirror $release-security main
 SOURCES
   echo 'Acquire::Retries "5";' >"$root/etc/apt/apt.conf.d/80retries"
+  # The chroot goes at the end: dpkg need not wait for each file to reach the disk.
+  echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
   tr -d - </proc/sys/kernel/random/uuid >"$root/etc/machine-id"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
   grep -qs localhost "$root/etc/hosts" || printf '127.0.0.1\tlocalhost\n::1\tlocalhost\n' >>"$root/etc/hosts"
