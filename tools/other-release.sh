@@ -12,6 +12,14 @@ set -euo pipefail
 mirror=http://deb.debian.org/debian
 security_mirror=http://deb.debian.org/debian-security
 
+# unmount_all: lets go of the chroot's mounts, the innermost first.
+unmount_all() {
+  local target
+  for target in $(findmnt -n -l -o TARGET | awk -v r="$root" '$0 == r || index($0, r "/") == 1' | sort -r); do
+    umount -l "$target" || true
+  done
+}
+
 # The second half: what runs in a mount and process namespace of its own,
 # so that every mount and every process the run leaves goes with it.
 if [ "${1:-}" = --in-namespace ]; then
@@ -20,12 +28,6 @@ if [ "${1:-}" = --in-namespace ]; then
   shift 5
   log=$cache/debootstrap.log
 
-  unmount_all() {
-    local target
-    for target in $(findmnt -n -l -o TARGET | grep -F "$root/" | sort -r); do
-      umount -l "$target" || true
-    done
-  }
   trap unmount_all EXIT
 
   started=$SECONDS
@@ -64,6 +66,9 @@ SOURCES
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod +x "$root/usr/sbin/policy-rc.d"
 
+  # The chroot's / a mount of its own, as a machine's is: a test's unshare
+  # makes its mounts private from / down, which fails on a plain folder.
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
   mount --bind /dev "$root/dev"
@@ -119,15 +124,13 @@ chmod 755 "$root"
 # root is still the chroot, and a mount under it; the removal never leaves
 # the chroot's file system.
 remove_root() {
-  local link pid target
+  local link pid
   for link in /proc/[0-9]*/root; do
     [ "$(readlink "$link" 2>/dev/null)" = "$root" ] || continue
     pid=${link#/proc/}
     kill -KILL "${pid%/root}" 2>/dev/null || true
   done
-  for target in $(findmnt -n -l -o TARGET | grep -F "$root/" | sort -r); do
-    umount -l "$target" || true
-  done
+  unmount_all
   rm -rf --one-file-system "$root"
 }
 trap remove_root EXIT
