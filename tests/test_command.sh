@@ -10,6 +10,7 @@ set -uo pipefail
 source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support/case_verdict.sh"
 
 mkdir -p "$work/tree/tools" "$work/tree/tests/wine" "$work/bin"
 cp "$source_dir/test" "$work/tree/test"
@@ -78,15 +79,7 @@ check() {
     [[ " $fail " == *" $preset:configure "* || " $fail " == *" $preset:build "* ]] && continue
     grep -qx "ctest summary of $preset" <<<"$output" || problems+=("ctest's output for $preset is missing")
   done
-  if [ ${#problems[@]} -gt 0 ]; then
-    failed=1
-    echo "FAIL $name:"
-    printf '  %s\n' "${problems[@]}"
-    echo "  output was:"
-    sed 's/^/    /' <<<"$output"
-  else
-    echo "ok   $name"
-  fi
+  verdict "$name" "$output"
 }
 
 check "all pass" "" "" 0
