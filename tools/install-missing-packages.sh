@@ -28,6 +28,7 @@ for package in "${missing[@]}"; do
   esac
 done
 export DEBIAN_FRONTEND=noninteractive
-# Another install that runs at the same time is waited for, not failed.
-apt-get -o DPkg::Lock::Timeout=900 update -q
-apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
+# Another install that runs at the same time is waited for, not failed; a
+# mirror that hiccups is asked again.
+apt-get -o DPkg::Lock::Timeout=900 -o Acquire::Retries=5 update -q
+apt-get -o DPkg::Lock::Timeout=900 -o Acquire::Retries=5 install -y -q --no-install-recommends "${missing[@]}"
