@@ -89,6 +89,8 @@ SOURCES
   chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 CI=true TERM="${TERM:-dumb}" \
     bash -c 'cd /root/tockmar && exec "$@"' _ "$@" || status=$?
+  # The cache keeps only what the mirror still has.
+  chroot "$root" apt-get -q autoclean >/dev/null 2>&1 || true
   exit "$status"
 fi
 
