@@ -5,7 +5,8 @@
 # minimal debootstrap from deb.debian.org, made fresh each run and removed
 # at the end; only the downloaded package archives are kept, in
 # /var/cache/tockmar-ci/<release> (TOCKMAR_CI_CACHE), so that a second run
-# downloads less. Needs root and the network.
+# downloads less; two runs at the same time want caches of their own. Needs
+# root and the network.
 #   tools/other-release.sh [--release bookworm|trixie] [command...]
 set -euo pipefail
 
@@ -26,7 +27,7 @@ if [ "${1:-}" = --in-namespace ]; then
   shift
   release=$1 root=$2 cache=$3 repo=$4 commit=$5
   shift 5
-  log=$cache/debootstrap.log
+  log=$root.debootstrap.log
 
   trap unmount_all EXIT
 
@@ -134,6 +135,7 @@ remove_root() {
   done
   unmount_all
   rm -rf --one-file-system "$root"
+  rm -f "$root.debootstrap.log"
 }
 trap remove_root EXIT
 
