@@ -9,9 +9,10 @@
 #   late    the server comes up after an alarm that rang with none; the
 #           next alarm is heard
 #   frozen  the server is stopped (SIGSTOP) before an alarm, and again in
-#           the middle of one: the window answers again within the
-#           sound's length and the margin; after the thaw the next alarm
-#           is heard whole
+#           the middle of one (a sound file of 4 s, long enough to be
+#           stopped in): the window answers again within the sound's
+#           length and the margin; after the thaw the next alarm is heard
+#           whole
 #   mono    a 32-bit mono file as sox writes it, extensible with its one
 #           channel named front-centre, is heard at its level on both sides
 TOCKMAR=$1 SOURCE_DIR=$2 WM_PING=$3 ROUTE=$4 CASE=$5
@@ -19,12 +20,11 @@ source "$(dirname "$0")/lib.sh"
 
 MARGIN_MS=$(sed -n 's/.*SoundMargin{\([0-9]*\)}.*/\1/p' "$SOURCE_DIR/standin/winmm/device_thread.h")
 [ -n "$MARGIN_MS" ] || fail "no sound margin in standin/winmm/device_thread.h"
-CHIME_MS=1510
 # What a busy machine may add: the program scheduled again, the ping's
 # own round.
 LEEWAY_MS=2500
 # How long a server stays stopped: well past every bound.
-FREEZE_S=12
+FREEZE_S=14
 
 start_server() {
     case "$ROUTE" in
@@ -93,21 +93,21 @@ sound_in() {
         stats 2>&1 | awk '/^RMS lev dB/ { l = $4 " " $5 " " $6 } /^Length s/ { s = $3 } END { print l, s }'
 }
 
-# The chime as the device was sent it, in the recording's form: how loud
-# and how long it is.
-chime_reference() {
-    sox -q "$SOURCE_DIR/src/resources/klang.wav" -r 48000 -c 2 -b 16 -e signed -t raw "$WORK/chime.raw"
-    read -r CHIME_DB _ _ CHIME_S < <(sound_in "$WORK/chime.raw")
+# reference SOUND: the sound the program plays, in the recording's form:
+# how loud and how long it is.
+reference() {
+    sox -q "$1" -r 48000 -c 2 -b 16 -e signed -t raw "$WORK/reference.raw"
+    read -r SOUND_DB _ _ SOUND_S < <(sound_in "$WORK/reference.raw")
 }
 
-# heard_whole RAW: the recording holds the chime, whole and at its level.
+# heard_whole RAW: the recording holds the sound, whole and at its level.
 heard_whole() {
     local db left right length
     read -r db left right length < <(sound_in "$1")
-    step "heard: $db dB for $length s; the chime: $CHIME_DB dB for $CHIME_S s"
-    [ -n "$length" ] && awk -v d="$db" -v r="$CHIME_DB" -v l="$length" -v c="$CHIME_S" \
+    step "heard: $db dB for $length s; the sound: $SOUND_DB dB for $SOUND_S s"
+    [ -n "$length" ] && awk -v d="$db" -v r="$SOUND_DB" -v l="$length" -v c="$SOUND_S" \
         'BEGIN { exit !(d - r < 1 && r - d < 1 && l - c < 0.15 && c - l < 0.15) }' ||
-        fail "the chime was not heard whole at its level: $db dB for $length s"
+        fail "the sound was not heard whole at its level: $db dB for $length s"
 }
 
 # An alarm that plays: the server takes its stream and lets it go, and the
@@ -116,15 +116,15 @@ alarm_heard() {
     local recording=$WORK/$1.raw
     record_sink "$recording" || fail "the recording did not start"
     press Return
-    wait_for 20 sound_playing || fail "the chime did not start: $(pactl list sink-inputs 2>&1)"
-    wait_for 20 sound_silent || fail "the chime did not end"
-    wait_for 20 answers || fail "the window does not answer after the chime"
+    wait_for 20 sound_playing || fail "the sound did not start: $(pactl list sink-inputs 2>&1)"
+    wait_for 20 sound_silent || fail "the sound did not end"
+    wait_for 20 answers || fail "the window does not answer after the sound"
     sleep 0.3
     stop_recording
     heard_whole "$recording"
 }
 
-chime_reference
+reference "$SOURCE_DIR/src/resources/klang.wav"
 start_x 800 600
 start_wm
 start_session_bus
@@ -144,6 +144,11 @@ case "$CASE" in
         ;;
     frozen)
         start_server
+        sound="$WORK/four seconds.wav"
+        sox -n -r 44100 -c 2 -b 16 "$sound" synth 4 sine 440 sine 550 vol 0.4
+        reference "$sound"
+        SOUND_MS=4000
+        PROGRAM_ARGS=("$sound")
         start_program
         type_keys "0"
         # Stopped before the alarm: the open does not answer.
@@ -159,20 +164,20 @@ case "$CASE" in
         # server, in the first write.
         [ "$(no_answer)" = 1 ] || fail "$(no_answer) lines, not one, said that the server did not answer"
 
-        # Stopped in the middle of the chime: the writes do not answer.
+        # Stopped in the middle of the sound: the writes do not answer.
         watch_pings "$FREEZE_S"
         press Return
-        wait_for 20 sound_playing || fail "the chime did not start: $(pactl list sink-inputs 2>&1)"
+        wait_for 20 sound_playing || fail "the sound did not start: $(pactl list sink-inputs 2>&1)"
         sleep 0.4
         freeze
         await_pings
         thaw
-        ((LONGEST <= CHIME_MS + MARGIN_MS + LEEWAY_MS)) ||
-            fail "stopped during the chime, the server held the window $LONGEST ms (bound $((CHIME_MS + MARGIN_MS + LEEWAY_MS)) ms)"
+        ((LONGEST <= SOUND_MS + MARGIN_MS + LEEWAY_MS)) ||
+            fail "stopped during the sound, the server held the window $LONGEST ms (bound $((SOUND_MS + MARGIN_MS + LEEWAY_MS)) ms)"
         wait_for 20 answers || fail "the window does not answer after the thaw"
         grep -q 'the sound stopped on ALSA device "default": no answer' "$WORK/program.log" &&
-            [ "$(no_answer)" = 2 ] || fail "nothing said why the chime stopped"
-        wait_for 20 sound_silent || fail "the stopped chime's stream stayed"
+            [ "$(no_answer)" = 2 ] || fail "nothing said why the sound stopped"
+        wait_for 20 sound_silent || fail "the stopped sound's stream stayed"
 
         # Answering again: the next alarm is heard whole.
         alarm_heard after

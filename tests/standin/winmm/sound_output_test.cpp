@@ -344,8 +344,9 @@ TEST_F(SoundServerTest, AServerThatComesUpAfterASilentSoundPlaysTheNext) {
 }
 
 // A server that hangs never holds the caller past the margin, before the
-// open or in the middle of the chime; it says so once, and once the server
-// answers again the next chime is heard whole.
+// open or in the middle of the chime, nor the next caller while it still
+// hangs; each says so once, and once the server answers again the next
+// chime is heard whole.
 TEST_F(RealTimeDeviceTest, AServerThatHangsIsGivenUpWithinTheMarginAndTheNextChimeIsHeardOnceItAnswers) {
     struct Case {
         const char* Name;
@@ -354,7 +355,8 @@ TEST_F(RealTimeDeviceTest, AServerThatHangsIsGivenUpWithinTheMarginAndTheNextChi
         const char* Told;
     };
     const Case cases[] = {
-        {"before the open", false, standin::SoundMargin + Leeway, "the sound cannot play on ALSA device \"default\": no answer within 2 s"},
+        {"before the open", false, standin::SoundMargin + Leeway,
+         "the sound cannot play on ALSA device \"default\": no answer within 2 s"},
         {"during the chime", true, ChimeLength + standin::SoundMargin + Leeway,
          "the sound stopped on ALSA device \"default\": no answer within 2 s"},
     };
@@ -386,14 +388,29 @@ TEST_F(RealTimeDeviceTest, AServerThatHangsIsGivenUpWithinTheMarginAndTheNextChi
         }
         const bool returned = chime.wait_until(start + when.Bound) == std::future_status::ready;
         const auto took = Clock::now() - start;
+        // The next alarm while the server still hangs, the device thread
+        // stuck in it: given up as well, within the margin.
+        bool nextReturned = false;
+        auto nextTook = Clock::duration{};
+        if (returned) {
+            const auto next = Clock::now();
+            std::future<BOOL> again = ChimeInTheBackground();
+            nextReturned = again.wait_until(next + standin::SoundMargin + Leeway) == std::future_status::ready;
+            nextTook = Clock::now() - next;
+            Thaw();
+            EXPECT_EQ(again.get(), FALSE);
+        }
         Thaw();
         const BOOL result = chime.get();
         const std::vector<std::string> told = LinesOf(::testing::internal::GetCapturedStderr());
         EXPECT_TRUE(returned) << "the call waited for the stopped server longer than " << Milliseconds(when.Bound)
                               << " ms";
+        EXPECT_TRUE(nextReturned) << "the next call waited " << Milliseconds(nextTook) << " ms for the stopped server";
         EXPECT_EQ(result, when.FreezeWhilePlaying ? TRUE : FALSE) << "after " << Milliseconds(took) << " ms";
         EXPECT_GE(took, standin::SoundMargin) << "given up before the margin had passed";
-        EXPECT_EQ(told, std::vector<std::string>{std::string("sound_tests: ") + when.Told});
+        EXPECT_EQ(told, (std::vector<std::string>{
+                            std::string("sound_tests: ") + when.Told,
+                            "sound_tests: the sound cannot play on ALSA device \"default\": no answer within 2 s"}));
         standin::testing::OnSoundStart(nullptr);
 
         // Answering again: the next chime plays whole, through a device
