@@ -42,7 +42,19 @@ int ScreenNumber() {
     return screen;
 }
 
+std::string ScreenSelectionName(std::string_view prefix) { return std::string(prefix) + std::to_string(ScreenNumber()); }
+
 }  // namespace
+
+xcb_atom_t InternAtom(std::string_view name) {
+    xcb_connection_t* connection = ToolkitXConnection();
+    if (connection == nullptr) return XCB_ATOM_NONE;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
 
 xcb_connection_t* ToolkitXConnection() {
     // Other platforms (offscreen among them) may answer for X11 without a
@@ -66,21 +78,30 @@ bool WatchScreenSelection(std::string_view prefix, std::function<void()> changed
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
     if (screens.rem == 0) return false;
 
-    const std::string name = std::string(prefix) + std::to_string(screenNumber);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    if (atom == nullptr) return false;
-    xcb_xfixes_select_selection_input(connection, screens.data->root, atom->atom,
+    const xcb_atom_t atom = InternAtom(ScreenSelectionName(prefix));
+    if (atom == XCB_ATOM_NONE) return false;
+    xcb_xfixes_select_selection_input(connection, screens.data->root, atom,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     xcb_flush(connection);
     // Lives as long as the toolkit does.
-    auto* watch = new SelectionWatch(atom->atom, static_cast<uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY),
+    auto* watch = new SelectionWatch(atom, static_cast<uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY),
                                      std::move(changed));
-    std::free(atom);
     QCoreApplication::instance()->installNativeEventFilter(watch);
     return true;
+}
+
+xcb_window_t ScreenSelectionOwner(std::string_view prefix) {
+    xcb_connection_t* connection = ToolkitXConnection();
+    if (connection == nullptr) return XCB_WINDOW_NONE;
+    const xcb_atom_t atom = InternAtom(ScreenSelectionName(prefix));
+    if (atom == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom), nullptr);
+    const xcb_window_t owner = reply != nullptr ? reply->owner : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    std::free(reply);
+    return owner;
 }
 
 }  // namespace standin

@@ -1,12 +1,8 @@
 #include "shell32/notify_icon.h"
 
-#include <QCoreApplication>
-#include <QMouseEvent>
-#include <QSystemTrayIcon>
-#include <QWidget>
-
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +13,7 @@
 #include "kernel32/text.h"
 #include "shell32/tray_fallback_window.h"
 #include "shell32/tray_host_watcher.h"
+#include "shell32/xembed_tray_icon.h"
 #include "user32/window_handles.h"
 
 namespace standin {
@@ -29,7 +26,7 @@ namespace {
 struct NotifyIcon {
     NotifyIconRecord Record;
     std::unique_ptr<StatusNotifierItem> Item;
-    std::unique_ptr<QSystemTrayIcon> Shown;
+    std::unique_ptr<XEmbedTrayIcon> Embedded;
     std::unique_ptr<TrayFallbackWindow> Fallback;
 };
 
@@ -57,133 +54,58 @@ QString TipText(const NotifyIcon& icon) { return QString::fromStdString(Cp1252To
 
 void ShowInToolkit(NotifyIcon& icon) {
     if (icon.Item) icon.Item->Show(IconOf(icon.Record.Icon), TipText(icon));
-    if (icon.Shown) {
-        icon.Shown->setIcon(IconOf(icon.Record.Icon));
-        icon.Shown->setToolTip(TipText(icon));
-    }
+    if (icon.Embedded) icon.Embedded->Show(IconOf(icon.Record.Icon), TipText(icon));
     if (icon.Fallback) icon.Fallback->Show(IconOf(icon.Record.Icon), TipText(icon));
 }
 
+std::function<void(UINT)> ReportTo(const NotifyIcon& icon) {
+    return [window = icon.Record.Window, id = icon.Record.Id](UINT mouseMessage) {
+        ReportNotifyIconMouse(window, id, mouseMessage);
+    };
+}
+
 void ShowOnSessionBus(NotifyIcon& icon) {
-    icon.Shown.reset();
+    icon.Embedded.reset();
     icon.Fallback.reset();
-    const HWND window = icon.Record.Window;
-    const UINT id = icon.Record.Id;
-    icon.Item = std::make_unique<StatusNotifierItem>(
-        [window, id](unsigned mouseMessage) { ReportNotifyIconMouse(window, id, mouseMessage); });
+    icon.Item = std::make_unique<StatusNotifierItem>(ReportTo(icon));
     ShowInToolkit(icon);
     icon.Item->Register();
 }
 
-// The toolkit's XEmbed icon takes a second press of the right or middle
-// button within the double-click time for a double click and reports
-// nothing for it, where the platform sends a double click and a release, as
-// for the left button: a quick second click would be lost.
-class SecondClickWatch : public QObject {
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonDblClick || !object->inherits("QSystemTrayIconSys")) return false;
-        const auto* mouse = static_cast<const QMouseEvent*>(event);
-        UINT doubleClick = 0, release = 0;
-        if (mouse->button() == Qt::RightButton) {
-            doubleClick = WM_RBUTTONDBLCLK;
-            release = WM_RBUTTONUP;
-        } else if (mouse->button() == Qt::MiddleButton) {
-            doubleClick = WM_MBUTTONDBLCLK;
-            release = WM_MBUTTONUP;
-        } else {
-            return false;
-        }
-        if (NotifyIcon* icon = ShownAt(mouse->globalPosition().toPoint())) {
-            const HWND window = icon->Record.Window;
-            const UINT id = icon->Record.Id;
-            ReportNotifyIconMouse(window, id, doubleClick);
-            ReportNotifyIconMouse(window, id, release);
-        }
-        return false;
-    }
-
-private:
-    // The icon under the pointer; the only one shown where the area does
-    // not say where it put it.
-    static NotifyIcon* ShownAt(QPoint at) {
-        NotifyIcon* only = nullptr;
-        int shown = 0;
-        for (auto& icon : Icons()) {
-            if (!icon->Shown) continue;
-            if (icon->Shown->geometry().contains(at)) return icon.get();
-            only = icon.get();
-            ++shown;
-        }
-        return shown == 1 ? only : nullptr;
-    }
-};
-
-void WatchSecondClicks() {
-    static SecondClickWatch* watch = [] {
-        auto* w = new SecondClickWatch;
-        QCoreApplication::instance()->installEventFilter(w);
-        return w;
-    }();
-    (void)watch;
-}
-
-void ShowInNotificationArea(NotifyIcon& icon) {
-    WatchSecondClicks();
+void ShowInXEmbedArea(NotifyIcon& icon, xcb_window_t area) {
     icon.Item.reset();
     icon.Fallback.reset();
-    icon.Shown = std::make_unique<QSystemTrayIcon>();
-    const HWND window = icon.Record.Window;
-    const UINT id = icon.Record.Id;
-    QObject::connect(icon.Shown.get(), &QSystemTrayIcon::activated,
-                     [window, id](QSystemTrayIcon::ActivationReason reason) {
-                         // The toolkit reports a click once, at the press: it
-                         // is passed on as the button's release, which is
-                         // what the owner acts on.
-                         switch (reason) {
-                             case QSystemTrayIcon::Trigger:
-                                 ReportNotifyIconMouse(window, id, WM_LBUTTONUP);
-                                 break;
-                             case QSystemTrayIcon::DoubleClick:
-                                 ReportNotifyIconMouse(window, id, WM_LBUTTONDBLCLK);
-                                 ReportNotifyIconMouse(window, id, WM_LBUTTONUP);
-                                 break;
-                             case QSystemTrayIcon::Context:
-                                 ReportNotifyIconMouse(window, id, WM_RBUTTONUP);
-                                 break;
-                             case QSystemTrayIcon::MiddleClick:
-                                 ReportNotifyIconMouse(window, id, WM_MBUTTONUP);
-                                 break;
-                             default:
-                                 break;
-                         }
-                     });
+    icon.Embedded = std::make_unique<XEmbedTrayIcon>(ReportTo(icon), area);
     ShowInToolkit(icon);
-    icon.Shown->show();
 }
 
 void ShowInOwnWindow(NotifyIcon& icon) {
     icon.Item.reset();
-    icon.Shown.reset();
-    icon.Fallback = std::make_unique<TrayFallbackWindow>(
-        [owner = icon.Record.Window, id = icon.Record.Id](UINT message) { ReportNotifyIconMouse(owner, id, message); });
+    icon.Embedded.reset();
+    icon.Fallback = std::make_unique<TrayFallbackWindow>(ReportTo(icon));
     ShowInToolkit(icon);
 }
 
-// The toolkit's own check comes only after the bus's: it settles once for
-// the process whether to use the bus itself.
+// Decided here, not by the toolkit's icon, which each of its versions
+// puts on the bus or in the XEmbed area by signs of its own, once for the
+// process: an item nobody draws, or none when the area comes later.
 void ShowTheWayTheDesktopCan(NotifyIcon& icon) {
-    if (SessionBusHostPresent()) {
-        // A watcher that is new since the item registered knows nothing of it.
-        if (icon.Item) icon.Item->Register();
-        else ShowOnSessionBus(icon);
-        return;
+    const TrayHosts hosts = CurrentTrayHosts();
+    switch (IconPlaceFor(hosts)) {
+        case IconPlace::StatusNotifierHost:
+            // A watcher that is new since the item registered knows nothing of it.
+            if (icon.Item) icon.Item->Register();
+            else ShowOnSessionBus(icon);
+            return;
+        case IconPlace::XEmbedArea:
+            // An area that has restarted has forgotten the icon.
+            if (!icon.Embedded || icon.Embedded->Area() != hosts.XEmbedArea)
+                ShowInXEmbedArea(icon, hosts.XEmbedArea);
+            return;
+        case IconPlace::OwnWindow:
+            if (!icon.Fallback) ShowInOwnWindow(icon);
+            return;
     }
-    const bool hosted = QSystemTrayIcon::isSystemTrayAvailable();
-    if (hosted && !icon.Shown)
-        ShowInNotificationArea(icon);
-    else if (!hosted && !icon.Fallback)
-        ShowInOwnWindow(icon);
 }
 
 // A notification area that comes or goes while icons exist takes them in

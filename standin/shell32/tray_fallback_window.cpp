@@ -3,7 +3,6 @@
 #include <utility>
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
@@ -22,39 +21,20 @@ constexpr int Edge = 2;
 // Away from the screen's corner, where panels and hot corners live.
 constexpr int ScreenMargin = 8;
 
-UINT ButtonMessage(Qt::MouseButton button, UINT left, UINT right, UINT middle) {
-    switch (button) {
-        case Qt::LeftButton: return left;
-        case Qt::RightButton: return right;
-        case Qt::MiddleButton: return middle;
-        default: return 0;
-    }
-}
-
 }  // namespace
 
 TrayFallbackWindow::TrayFallbackWindow(std::function<void(UINT mouseMessage)> report)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      ReportMouse(std::move(report)) {
+    : IconWindow(std::move(report),
+                 Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     UseClassicLook(this);
-    // It stands for the icon: the program's own window keeps the focus.
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_QuitOnClose, false);
     KeepMappedWhenShown(this);
 }
 
-void TrayFallbackWindow::Show(const QIcon& icon, const QString& tip) {
-    Icon = icon;
-    Tip = tip;
-    setWindowTitle(tip);
-    setToolTip(tip);
-    setWindowIcon(icon);
-    const int textWidth = tip.isEmpty() ? 0 : fontMetrics().horizontalAdvance(tip) + Padding;
+void TrayFallbackWindow::Prepare() {
+    setWindowTitle(Tip);
+    const int textWidth = Tip.isEmpty() ? 0 : fontMetrics().horizontalAdvance(Tip) + Padding;
     setFixedSize(2 * (Edge + Padding) + IconSize + textWidth, 2 * (Edge + Padding) + IconSize);
     PlaceOnScreen();
-    show();
-    update();
 }
 
 void TrayFallbackWindow::PlaceOnScreen() {
@@ -80,24 +60,6 @@ void TrayFallbackWindow::paintEvent(QPaintEvent*) {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, Tip);
     }
-}
-
-// The owner hears of each button as the shell reports it over an icon.
-void TrayFallbackWindow::mousePressEvent(QMouseEvent* event) {
-    Report(ButtonMessage(event->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN));
-}
-
-void TrayFallbackWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (rect().contains(event->position().toPoint()))
-        Report(ButtonMessage(event->button(), WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP));
-}
-
-void TrayFallbackWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    Report(ButtonMessage(event->button(), WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK));
-}
-
-void TrayFallbackWindow::Report(UINT mouseMessage) {
-    if (mouseMessage != 0) ReportMouse(mouseMessage);
 }
 
 }  // namespace standin

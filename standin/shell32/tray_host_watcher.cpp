@@ -20,9 +20,11 @@ namespace {
 
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+// Its owner, with the screen's number, is the XEmbed area.
+constexpr const char* XEmbedAreaSelection = "_NET_SYSTEM_TRAY_S";
 
-// The toolkit notices the change in its own handling of the same report;
-// looking a moment later sees what it sees.
+// Changes come in bursts (an area that restarts loses its owner and gets a
+// new one, a watcher comes and then its host): the icons move once, after.
 constexpr int SettleMs = 250;
 // Only a "no" changes anything, so a late answer is still waited for.
 constexpr int HostAnswerTimeoutMs = 30000;
@@ -37,13 +39,17 @@ public:
             Changed();
         });
         WatchSessionBus();
-        WatchScreenSelection("_NET_SYSTEM_TRAY_S", [this] { Settle.start(); });
+        WatchScreenSelection(XEmbedAreaSelection, [this] { Settle.start(); });
         AskWatcherForHost();
     }
 
-    bool HostPresent() const {
+    TrayHosts Hosts() const {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        return !WatcherSaidNoHost && bus.isConnected() && bus.interface()->isServiceRegistered(WatcherService);
+        TrayHosts hosts;
+        hosts.Watcher = bus.isConnected() && bus.interface()->isServiceRegistered(WatcherService);
+        hosts.WatcherSaidNoHost = WatcherSaidNoHost;
+        hosts.XEmbedArea = ScreenSelectionOwner(XEmbedAreaSelection);
+        return hosts;
     }
 
 private:
@@ -99,6 +105,12 @@ void WatchTrayHosts(std::function<void()> changed) {
     Watcher = new TrayHostWatcher(std::move(changed));
 }
 
-bool SessionBusHostPresent() { return Watcher != nullptr && Watcher->HostPresent(); }
+IconPlace IconPlaceFor(const TrayHosts& hosts) {
+    if (hosts.Watcher && !hosts.WatcherSaidNoHost) return IconPlace::StatusNotifierHost;
+    if (hosts.XEmbedArea != XCB_WINDOW_NONE) return IconPlace::XEmbedArea;
+    return IconPlace::OwnWindow;
+}
+
+TrayHosts CurrentTrayHosts() { return Watcher != nullptr ? Watcher->Hosts() : TrayHosts{}; }
 
 }  // namespace standin

@@ -19,6 +19,17 @@ else
     other_way_unused() { no_tray_icon_window; }
 fi
 
+# What stands for the icon is at least an icon's size and shows more than
+# one colour: the icon is drawn in it. Sets ICON_SEEN to what was seen.
+icon_drawn() {
+    local id colours
+    id=$(icon_shown | head -1) && [ -n "$id" ] || return 1
+    geometry "$id"
+    colours=$(import -window root -crop "${W}x$H+$X+$Y" +repage png:- | convert png:- -format '%k' info:) || return 1
+    ICON_SEEN="${W}x$H at $X,$Y, $colours colours"
+    ((W >= 16 && H >= 16 && colours > 2))
+}
+
 # The program's clock comes to 20 s before 14:30 just before Enter, so that
 # a countdown to 14:30 rings soon however long the start took; its timers
 # keep the real clock.
@@ -34,6 +45,7 @@ press Return
 wait_for 10 main_window_hidden || fail "window not hidden when the countdown started"
 wait_for 10 icon_shown || fail "no icon ($MODE)"
 other_way_unused || fail "the icon is shown both ways"
+wait_for 10 icon_drawn || fail "the icon is not drawn ($MODE): ${ICON_SEEN:-nothing}"
 
 # Only that a real click reaches the program; what it shows is the
 # program's own test.
