@@ -12,7 +12,12 @@ POINTER_REST="100 600"
 # session bus's services inherit them, so they are set before it starts.
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/data" XDG_CACHE_HOME="$WORK/cache" XDG_STATE_HOME="$WORK/state"
 mkdir -p "$HOME" "$XDG_DATA_HOME/gnome-shell/extensions" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
-cp -r "$GNOME_DIR/$TEST_EXTENSION" "$XDG_DATA_HOME/gnome-shell/extensions/"
+# The shell's own version picks the extension's format: GNOME Shell 45 and
+# later load only modules, earlier ones only scripts.
+GNOME_SHELL_MAJOR=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+[ -n "$GNOME_SHELL_MAJOR" ] || fail "no version from gnome-shell --version: $(gnome-shell --version 2>&1)"
+if ((GNOME_SHELL_MAJOR >= 45)); then TEST_EXTENSION_SOURCE=eval-45; else TEST_EXTENSION_SOURCE=eval-43; fi
+cp -r "$GNOME_DIR/$TEST_EXTENSION_SOURCE" "$XDG_DATA_HOME/gnome-shell/extensions/$TEST_EXTENSION"
 
 # What the shell saw and what went over the bus, in a failure's report:
 # lib.sh's fail shows every log in $WORK.
