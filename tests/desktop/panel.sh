@@ -139,15 +139,24 @@ lxqt_icon_spot() {
     drawn_in "$X" "$Y" "$W" "$H"
 }
 
-# Plasma's watcher is a module of kded's, loaded as a Plasma session
-# would; the shell draws with the toolkit's software renderer, on Xvfb.
+# Plasma's watcher is a module of kded's (kded5 in Plasma 5, kded6 in
+# Plasma 6), loaded as a Plasma session would; the shell draws with the
+# toolkit's software renderer, on Xvfb.
+KDED=$(basename "$(command -v kded6 || command -v kded5 || echo kded)")
+# kded_loaded MODULE: kded answers that the module is loaded.
+kded_loaded() {
+    KDED_ANSWER=$(gdbus call --session --timeout 5 --dest "org.kde.$KDED" --object-path /kded \
+        --method "org.kde.$KDED.loadModule" "$1" 2>&1)
+    [ "$KDED_ANSWER" = "(true,)" ]
+}
+sni_watcher_up() { watcher_property ProtocolVersion; }
 start_plasma() {
     mkdir -p "$XDG_CONFIG_HOME"
     cp "$CONFIGS/plasma-org.kde.plasma.desktop-appletsrc" "$XDG_CONFIG_HOME/"
-    kded5 >>"$WORK/kded.log" 2>&1 &
+    "$KDED" >>"$WORK/kded.log" 2>&1 &
     STARTED+=("$!")
-    wait_for 30 gdbus call --session --timeout 5 --dest org.kde.kded5 --object-path /kded \
-        --method org.kde.kded5.loadModule statusnotifierwatcher || fail "kded did not load the watcher"
+    wait_for 30 kded_loaded statusnotifierwatcher || fail "$KDED did not load the watcher: $KDED_ANSWER"
+    wait_for 10 sni_watcher_up || fail "$KDED loaded the watcher, but it is not on the bus"
     QT_QUICK_BACKEND=software plasmashell --no-respawn >>"$WORK/panel.log" 2>&1 &
     PANEL=$!
     STARTED+=("$PANEL")
@@ -158,15 +167,25 @@ plasma_panel_window() {
     local id
     for id in $(xdotool search --onlyvisible --classname '^plasmashell$'); do
         geometry "$id"
-        ((Y >= SCREEN_HEIGHT - 40 && W == SCREEN_WIDTH)) && { echo "$id"; return 0; }
+        ((Y + H == SCREEN_HEIGHT && H <= 64 && W == SCREEN_WIDTH)) && { echo "$id"; return 0; }
     done
     return 1
 }
+# Plasma 6's panel floats: its window holds a margin around the panel
+# itself, which is then the strip to look in: what is left of the window
+# with the margin's colour trimmed away, where that leaves most of its
+# width, less the rounded corners.
 plasma_icon_spot() {
-    local id
+    local id box w h x y
     id=$(plasma_panel_window) || return 1
     geometry "$id"
-    drawn_in "$X" "$Y" "$W" "$H"
+    box=$(grab "$X" "$Y" "$W" "$H" | convert png:- -trim -format '%w %h %X %Y' info:) || return 1
+    read -r w h x y <<<"$box"
+    if ((w >= W / 2 && w < W - 4)); then
+        drawn_in $((X + ${x#+} + 4)) $((Y + ${y#+} + 4)) $((w - 8)) $((h - 8))
+    else
+        drawn_in "$X" "$Y" "$W" "$H"
+    fi
 }
 
 # sway will not run as root: it and waybar run as nobody, in a folder of
