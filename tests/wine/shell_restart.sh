@@ -21,12 +21,20 @@ icon_held() {
   log "ok: icon=$1"
 }
 # Without an XEmbed tray, Wine shows the icons in a window of its own while
-# there are any.
-tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' | head -n1; }
+# there are any: explorer's one shown window at least an icon high, named
+# "Wine System Tray" up to Wine 8 and nameless since.
+tray_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname '^explorer\.exe$'); do
+    xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { exit !(w >= 16 && h >= 16) }' &&
+      { echo "$id"; return 0; }
+  done
+  return 1
+}
 wait_for_tray_window() {
   local waited=0
   until tray_window >/dev/null; do
-    [ "$waited" -ge 200 ] && fail "no Wine System Tray window: $(xwininfo -root -tree | grep -v 'has no name')"
+    [ "$waited" -ge 200 ] && fail "no shown window of Wine's tray: $(xwininfo -root -tree)"
     sleep 0.1
     waited=$((waited + 1))
   done
