@@ -89,9 +89,13 @@ bool XEmbedTrayIcon::nativeEvent(const QByteArray& eventType, void* message, qin
     if (Embedded || eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     bool embedded = false;
-    if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+    const uint8_t type = event->response_type & 0x7F;
+    if (type == XCB_CLIENT_MESSAGE) {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
         embedded = client->type == XEmbedAtom && client->data.data32[1] == XEmbedEmbeddedNotify;
+    } else if (type == XCB_MAP_NOTIFY) {
+        // An area that maps the icon without saying it has embedded it.
+        embedded = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == static_cast<xcb_window_t>(winId());
     }
     if (embedded) {
         Embedded = true;
