@@ -58,8 +58,8 @@ foreach(mode layouts ibus)
 endforeach()
 
 # A StatusNotifierItem watcher that answers late whether a host shows items,
-# as GNOME Shell does while it starts: yes, and no.
-foreach(mode host none)
+# as GNOME Shell does while it starts: yes, no, and no beside an XEmbed tray.
+foreach(mode host none tray)
   add_test(NAME desktop.gnome_slow_watcher_${mode}
     COMMAND bash ${desktop_dir}/gnome/slow_watcher.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
   set_tests_properties(desktop.gnome_slow_watcher_${mode} PROPERTIES TIMEOUT 90 LABELS desktop)

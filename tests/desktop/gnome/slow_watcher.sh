@@ -3,8 +3,10 @@
 # the AppIndicator extension, starting up) answers late whether a host shows
 # items. "host": it answers yes after 6 s; the icon is the item's from the
 # start, and its own window never comes. "none": it answers no after 6 s;
-# the icon's own window comes then.
-#   slow_watcher.sh <tockmar> <source dir> host|none
+# the icon's own window comes then. "tray": it answers no after 6 s beside
+# an XEmbed tray; the icon goes into the tray then, not to a window of its
+# own nor only to the bus.
+#   slow_watcher.sh <tockmar> <source dir> host|none|tray
 TOCKMAR=$1 SOURCE_DIR=$2 MODE=$3
 source "$(dirname "$0")/../lib.sh"
 
@@ -12,6 +14,7 @@ DELAY=6
 start_x 1024 768
 start_wm
 start_session_bus
+[ "$MODE" = tray ] && start_tray
 /usr/bin/python3 "$SOURCE_DIR/tests/desktop/gnome/slow_watcher.py" "$DELAY" "$([ "$MODE" = host ] && echo yes || echo no)" \
     >"$WORK/watcher.log" 2>&1 &
 STARTED+=($!)
@@ -28,6 +31,9 @@ if [ "$MODE" = host ]; then
     # Whatever the answer set off has happened by now.
     sleep 2
     no_fallback_window || fail "the icon's own window came beside the item while the watcher was slow"
+elif [ "$MODE" = tray ]; then
+    wait_for 10 tray_icon_window || fail "the icon is not in the XEmbed tray once the watcher said no host shows items"
+    no_fallback_window || fail "the icon's own window came beside the XEmbed tray"
 else
     wait_for 10 fallback_window || fail "no icon window once the watcher said no host shows items"
 fi
