@@ -56,6 +56,13 @@ foreach(mode layouts ibus)
     COMMAND bash ${desktop_dir}/keyboard_layouts.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
   set_tests_properties(desktop.keyboard_${mode} PROPERTIES TIMEOUT 120 LABELS desktop)
 endforeach()
+foreach(manager openbox xfwm4 xfwm4-prevention kwin)
+  foreach(case typing idle)
+    add_test(NAME desktop.focus_at_alarm_${manager}_${case}
+      COMMAND bash ${desktop_dir}/focus_at_alarm.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${manager} ${case})
+    set_tests_properties(desktop.focus_at_alarm_${manager}_${case} PROPERTIES TIMEOUT 120 LABELS desktop)
+  endforeach()
+endforeach()
 
 # A StatusNotifierItem watcher that answers late whether a host shows items,
 # as GNOME Shell does while it starts: yes, no, and no beside an XEmbed tray.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config dpkg-dev appstream
-  qt6-base-dev libsndfile1-dev libasound2-dev libxcb1-dev libxcb-xfixes0-dev libxkbcommon-dev
+  qt6-base-dev libsndfile1-dev libasound2-dev libxcb1-dev libxcb-xfixes0-dev libxcb-screensaver0-dev libxkbcommon-dev
 )
 if [ "${1:-}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils alsa-utils
@@ -21,7 +21,7 @@ if [ "${1:-}" = test ]; then
     tint2 polybar plasma-workspace plasma-desktop-data lxqt-panel
     sway xwayland waybar grim x11-xserver-utils
     gnome-shell gnome-shell-extension-appindicator
-    x11-xkb-utils ibus)
+    x11-xkb-utils ibus xterm xfwm4 kwin-x11)
   # What differs between Debian releases: Plasma's module daemon (kded5
   # before Plasma 6, kded6 with it), and the sanitizers' and libFuzzer's
   # runtime, which must match the clang that the release installs.

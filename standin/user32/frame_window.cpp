@@ -12,6 +12,7 @@
 #include "host/accessibility.h"
 #include "kernel32/call_hook.h"
 #include "host/classic_look.h"
+#include "host/foreground.h"
 #include "gdi32/gdi_objects.h"
 #include "user32/window_activation.h"
 #include "host/window_manager_watch.h"
@@ -102,6 +103,9 @@ class FrameWidget final : public QWidget {
 public:
     explicit FrameWidget(HWND window) : QWidget(nullptr, FlagsFor(window->Style, window->ExStyle)), Window(window) {
         PaintClassBackground(this, window->Class);
+        // Mapped without a claim on the keyboard: whether the window takes
+        // it is decided when it is shown (host/foreground.h).
+        setAttribute(Qt::WA_ShowWithoutActivating);
         if (window->Class != nullptr) {
             // The class's icon, for the caption and the task bar.
             const HICON icon = window->Class->Record.hIconSm ? window->Class->Record.hIconSm : window->Class->Record.hIcon;
@@ -168,6 +172,7 @@ private:
 
 QWidget* CreateFrameWidget(HWND window) {
     InstallAccessibleFrames();
+    WatchProgramInput();
     auto* widget = new FrameWidget(window);
     KeepMappedWhenShown(widget);
     return widget;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "host/foreground.h"
 #include "kernel32/call_hook.h"
 #include "user32/window_handles.h"
 
@@ -57,9 +58,10 @@ bool TakeToolkitActivation(HWND topLevel) {
     return recent;
 }
 
-void ActivateTopLevel(HWND topLevel) {
+namespace {
+
+void TakeActivation(HWND topLevel) {
     ActivationState& s = State();
-    if (!IsWindowHandle(topLevel)) return;
     s.Active = topLevel;
     if (!IsWithin(s.Focus, topLevel)) {
         // As the platform's default activation: the window itself, or the
@@ -68,9 +70,35 @@ void ActivateTopLevel(HWND topLevel) {
         HWND child = WindowOfWidget(widget);
         s.Focus = IsWithin(child, topLevel) ? child : topLevel;
     }
+}
+
+void Raise(QWidget* widget) {
+    // The headless platform has no stacking order and says so on each try.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
+}
+
+// A window the program shows by itself takes the keyboard only as the
+// platform's foreground rule allows: when the program got the last input
+// of the whole desktop. Otherwise it comes up above the others and asks for
+// attention, and the keys stay where the person types.
+void BringForward(HWND topLevel) {
+    QWidget* widget = topLevel->Widget.data();
+    Raise(widget);
+    if (!ProgramHadTheLastInput()) {
+        RequestAttention(widget);
+        return;
+    }
+    TakeActivation(topLevel);
+    RequestActivation(widget);
+}
+
+}  // namespace
+
+void ActivateTopLevel(HWND topLevel) {
+    if (!IsWindowHandle(topLevel)) return;
+    TakeActivation(topLevel);
     if (topLevel->Widget) {
-        // The headless platform has no stacking order and says so on each try.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen")) topLevel->Widget->raise();
+        Raise(topLevel->Widget.data());
         topLevel->Widget->activateWindow();
     }
 }
@@ -122,7 +150,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
             hwnd->Style |= WS_VISIBLE;
             if (topLevel) {
                 widget->showNormal();
-                ActivateTopLevel(hwnd);
+                BringForward(hwnd);
             } else {
                 widget->show();
             }
@@ -130,7 +158,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
         default:  // SW_SHOW and the rest
             hwnd->Style |= WS_VISIBLE;
             widget->show();
-            if (topLevel) ActivateTopLevel(hwnd);
+            if (topLevel) BringForward(hwnd);
             break;
     }
     return wasVisible ? TRUE : FALSE;
