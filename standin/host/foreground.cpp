@@ -52,7 +52,10 @@ public:
         xcb_create_window(connection_, 0, clock_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         const xcb_query_extension_reply_t* saver = xcb_get_extension_data(connection_, &xcb_screensaver_id);
-        idleKnown_ = saver != nullptr && saver->present;
+        // Xwayland sees only the input that goes to its own clients, not the
+        // person's work in the compositor's other windows: there the
+        // compositor decides, from the time of our last input.
+        idleKnown_ = saver != nullptr && saver->present && !HasExtension("XWAYLAND");
         wmState_ = Atom("WM_STATE");
         userTime_ = Atom("_NET_WM_USER_TIME");
         userTimeWindow_ = Atom("_NET_WM_USER_TIME_WINDOW");
@@ -113,9 +116,9 @@ public:
         return false;
     }
 
-    // The window's user time is the time of the last input we got. The
-    // request is made once no input has been made anywhere since, and
-    // bears the moment it is made: the manager gave the focus to another
+    // The window's user time is the time of the last input we got. Where
+    // the idle time is known, the request is made once no input has been
+    // made anywhere since, and bears the moment it is made: the manager gave the focus to another
     // window when ours hid, and the X server ignores a focus change older
     // than the last one, so a request as old as our last input could never
     // be granted, though the person has worked nowhere else since.
@@ -127,7 +130,7 @@ public:
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, timeWindow, userTime_, XCB_ATOM_CARDINAL, 32, 1,
                             &lastInput);
         // No window of ours is active while it comes back.
-        SendToRoot(window, activeWindow_, {SourceApplication, Now(), XCB_WINDOW_NONE});
+        SendToRoot(window, activeWindow_, {SourceApplication, idleKnown_ ? Now() : lastInput, XCB_WINDOW_NONE});
     }
 
     void AskForAttention(xcb_window_t window) {
@@ -156,6 +159,15 @@ private:
         const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
         return atom;
+    }
+
+    bool HasExtension(std::string_view name) {
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+            connection_, xcb_query_extension(connection_, static_cast<std::uint16_t>(name.size()), name.data()),
+            nullptr);
+        const bool present = reply != nullptr && reply->present;
+        std::free(reply);
+        return present;
     }
 
     bool Cardinal(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::uint32_t& value) {
