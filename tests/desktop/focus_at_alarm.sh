@@ -41,7 +41,7 @@ EOF
     xfwm4 --compositor=off --sm-client-disable >"$WORK/xfwm4.log" 2>&1 &
     STARTED+=($!)
     wait_for 30 wm_running || fail "xfwm4 did not start"
-    [ "$(xfconf-query -c xfwm4 -p /general/prevent_focus_stealing)" = "$prevention" ] ||
+    [ "$(timeout 10 xfconf-query -c xfwm4 -p /general/prevent_focus_stealing)" = "$prevention" ] ||
         fail "xfwm4's focus-stealing prevention is not $prevention"
     ;;
 kwin)
