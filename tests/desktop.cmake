@@ -17,6 +17,9 @@ add_test(NAME desktop.no_display COMMAND bash ${desktop_dir}/no_display.sh $<TAR
 add_test(NAME desktop.screen_reader
   COMMAND bash ${desktop_dir}/screen_reader.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
 set_tests_properties(desktop.screen_reader PROPERTIES TIMEOUT 90 LABELS desktop)
+# What a person hears with Orca, its speech written to a file.
+add_test(NAME desktop.orca COMMAND bash ${desktop_dir}/orca.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
+set_tests_properties(desktop.orca PROPERTIES TIMEOUT 180 LABELS desktop)
 foreach(session both alone)
   add_test(NAME desktop.wayland_${session}
     COMMAND bash ${desktop_dir}/wayland.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${session})

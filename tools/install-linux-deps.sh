@@ -12,6 +12,7 @@ if [ "${1:-}" = test ]; then
     openbox trayer imagemagick libfaketime tzdata desktop-file-utils fonts-dejavu-core
     weston qt6-wayland
     dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    orca speech-dispatcher zenity
     pulseaudio libasound2-plugins
     clang
     dpkg-dev lintian appstream debootstrap

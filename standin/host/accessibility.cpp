@@ -1,26 +1,145 @@
 #include "host/accessibility.h"
 
+#include "host/announcer.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVariantMap>
 #include <QWidget>
 
 namespace standin {
 
 namespace {
 
+// The field's text as the toolkit's own line edit interface gives it, but
+// for the attribute runs: that one says every run ends where it starts, and
+// Orca, which speaks a line run by run, then speaks nothing of the text.
+class FieldInterface final : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
+public:
+    explicit FieldInterface(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !Field()->isReadOnly();
+        state.readOnly = Field()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return Field()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !Field()->hasSelectedText()) return;
+        *start = Field()->selectionStart();
+        *end = *start + static_cast<int>(Field()->selectedText().size());
+    }
+    int selectionCount() const override { return Field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { Field()->deselect(); }
+    void setSelection(int, int start, int end) override { Field()->setSelection(start, end - start); }
+    int cursorPosition() const override { return Field()->cursorPosition(); }
+    void setCursorPosition(int position) override { Field()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return Field()->text().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Field()->text().size()); }
+
+    QRect characterRect(int offset) const override {
+        const QString text = Field()->text();
+        if (offset < 0 || offset >= text.size()) return {};
+        const QFontMetrics metrics = Field()->fontMetrics();
+        const QRect contents = Field()->contentsRect();
+        const int x = contents.left() + metrics.horizontalAdvance(text.left(offset));
+        const QRect local(x, contents.top(), metrics.horizontalAdvance(text.at(offset)), contents.height());
+        return {Field()->mapToGlobal(local.topLeft()), local.size()};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Field()->cursorPositionAt(Field()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int) override {}
+
+    // One run of no attributes over the whole text.
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    void deleteText(int start, int end) override { replaceText(start, end, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        Field()->setSelection(start, end - start);
+        Field()->insert(text);
+    }
+
+private:
+    QLineEdit* Field() const { return static_cast<QLineEdit*>(widget()); }
+};
+
 // Asked once for each class a widget is, from its own up: the frames are
-// plain widgets, so they are asked as "QWidget".
-QAccessibleInterface* FrameInterface(const QString& className, QObject* object) {
-    if (className != QLatin1String("QWidget") || object == nullptr || !object->isWidgetType()) return nullptr;
+// plain widgets, so they are asked as "QWidget"; the field, a line edit
+// of the stand-in's, is asked as "QLineEdit".
+QAccessibleInterface* StandInInterface(const QString& className, QObject* object) {
+    if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (!widget->isWindow()) return nullptr;
-    return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("QLineEdit")) return new FieldInterface(static_cast<QLineEdit*>(widget));
+    if (className == QLatin1String("QWidget") && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
 }
 
 }  // namespace
 
-void InstallAccessibleFrames() { QAccessible::installFactory(FrameInterface); }
+void InstallAccessibleFrames() { QAccessible::installFactory(StandInInterface); }
 
-void NameAfterItsWindow(QWidget* field) { field->setAccessibleName(field->window()->windowTitle()); }
+void NameAfterItsWindow(QLineEdit* field) { field->setAccessibleName(field->window()->windowTitle()); }
+
+namespace {
+
+// The toolkit's connection to the accessibility bus, and its names for the
+// objects on it.
+QDBusConnection AccessibilityBus() { return QDBusConnection(QStringLiteral("a11y")); }
+
+QString PathOf(QAccessibleInterface* accessible) {
+    return QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(accessible));
+}
+
+void SendStateChange(QDBusConnection& bus, QAccessibleInterface* accessible, const char* state, bool on) {
+    QDBusMessage change = QDBusMessage::createSignal(PathOf(accessible), QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("StateChanged"));
+    change << QString::fromLatin1(state) << (on ? 1 : 0) << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+    bus.send(change);
+}
+
+}  // namespace
+
+void AnnounceText(QWidget* label) {
+    if (auto* text = qobject_cast<QLabel*>(label)) Announce(text->text());
+}
+
+void TellVisibility(QWidget* window, bool visible) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    QDBusConnection bus = AccessibilityBus();
+    if (frame == nullptr || !bus.isConnected()) return;
+    for (int i = 0; i < frame->childCount(); ++i) {
+        if (QAccessibleInterface* control = frame->child(i)) SendStateChange(bus, control, "visible", visible);
+    }
+}
 
 }  // namespace standin

@@ -118,12 +118,16 @@ protected:
         const bool handled = QWidget::event(event);
         switch (event->type()) {
             case QEvent::Show:
+                TellVisibility(this, true);
                 // The manager's frame is known only a moment after mapping.
                 QTimer::singleShot(0, this, [this] { FitToFrame(); });
                 [[fallthrough]];
             case QEvent::Move:
             case QEvent::Resize:
                 FitToFrame();
+                break;
+            case QEvent::Hide:
+                TellVisibility(this, false);
                 break;
             default:
                 break;

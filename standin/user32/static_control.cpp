@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "host/accessibility.h"
 #include "host/classic_look.h"
 #include "user32/controls.h"
 #include "kernel32/text.h"
@@ -10,8 +11,10 @@ namespace standin {
 namespace {
 
 void ShowText(HWND window) {
-    if (auto* label = qobject_cast<QLabel*>(WidgetOf(window)))
+    if (auto* label = qobject_cast<QLabel*>(WidgetOf(window))) {
         label->setText(QString::fromStdString(Cp1252ToUtf8(window->Text)));
+        AnnounceText(label);
+    }
 }
 
 }  // namespace

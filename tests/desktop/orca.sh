@@ -1,0 +1,129 @@
+#!/bin/bash
+# What a person hears with Orca: the real screen reader on an X desktop with
+# a tray, its speech through speech-dispatcher into a file (every text the
+# synthesizer is given, a line each), the program worked with real keys and
+# real clicks on its icon. A zenity dialog is heard first, so that a set-up
+# that says nothing fails as a set-up.
+#   orca.sh <tockmar> <source dir>
+TOCKMAR=$1 SOURCE_DIR=$2
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/at_spi.sh"
+source "$SOURCE_DIR/tests/support/pulse.sh"
+
+start_x 1024 768
+start_wm
+start_tray
+start_accessibility
+
+# speech-dispatcher with one output module: its generic module, which runs
+# a command for each text, here one that appends it to a file. No sound of
+# its own: ALSA's silent device.
+SPOKEN=$WORK/spoken.log
+: >"$SPOKEN"
+mkdir -p "$WORK/speech/modules"
+cat >"$WORK/speech/speechd.conf" <<END
+AddModule "file" "sd_generic" "file.conf"
+DefaultModule file
+AudioOutputMethod "alsa"
+LogLevel 3
+END
+cat >"$WORK/speech/modules/file.conf" <<END
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >>$SPOKEN"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "en-us" "en-us" "utf-8"
+AddVoice "en" "MALE1" "default"
+END
+speech-dispatcher --run-single --config-dir "$WORK/speech" --timeout 0 >"$WORK/speech.log" 2>&1 &
+STARTED+=($!)
+# Orca with settings of its own (none: its defaults) and its debug log,
+# which says what it made of each event.
+ORCA_DEBUG=$WORK/orca-debug.txt
+mkdir -p "$WORK/orca"
+orca --user-prefs "$WORK/orca" --debug-file "$ORCA_DEBUG" >"$WORK/orca.log" 2>&1 &
+STARTED+=($!)
+
+# heard_since LINE PATTERN: a line after the first LINE lines of what was
+# spoken matches PATTERN (extended, case-sensitive).
+# What Orca made of the last events and keys, from its debug log.
+orca_saw() {
+    grep -E 'SPEECH OUTPUT|EVENT MANAGER: (object|window)|Handler is|FLAT REVIEW|keyval_name|showing and visible|Extents for' \
+        "$ORCA_DEBUG" | tail -60
+}
+heard_since() { tail -n +"$(($1 + 1))" "$SPOKEN" | grep -Eq "$2"; }
+spoken_lines() { wc -l <"$SPOKEN"; }
+# expect_heard WHAT PATTERN COMMAND...: runs COMMAND, then waits for
+# PATTERN among the texts spoken after it.
+expect_heard() {
+    local what=$1 pattern=$2 before
+    shift 2
+    before=$(spoken_lines)
+    "$@"
+    wait_for 20 heard_since "$before" "$pattern" ||
+        fail "$what: not heard /$pattern/; heard since: $(tail -n +"$((before + 1))" "$SPOKEN" | tr '\n' '|');
+Orca's log: $(orca_saw)"
+    step "$what: heard $(tail -n +"$((before + 1))" "$SPOKEN" | tr '\n' '|')"
+}
+
+# --- The control: a dialog of another program is heard ------------------
+wait_for 30 grep -q . "$SPOKEN" || fail "Orca said nothing as it started: $(tail -20 "$WORK/orca.log")"
+zenity_dialog() {
+    zenity --info --title "Kontrolle" --text "Kontrolle" >/dev/null 2>&1 &
+    ZENITY=$!
+    STARTED+=("$ZENITY")
+}
+expect_heard "the control dialog" "Kontrolle" zenity_dialog
+stop "$ZENITY"
+
+# --- The program -----------------------------------------------------------
+# A sound of 20 s, played in real time, stands for the chime: the alarm's
+# words must be heard while it plays, when the program answers nothing.
+start_pulse
+sound="$WORK/twenty seconds.wav"
+sox -n -r 22050 -c 1 -b 16 "$sound" synth 20 sine 440 vol 0.1
+PROGRAM_ARGS=("$sound")
+# The program's clock comes to 20 s before 14:30 just before the countdown
+# starts (as in icon.sh); its timers keep the real clock.
+library=$(faketime_library) || fail "libfaketime is missing"
+echo "+0" >"$WORK/clock"
+window_opens() {
+    start_program LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$WORK/clock" FAKETIME_NO_CACHE=1 \
+        FAKETIME_DONT_FAKE_MONOTONIC=1
+}
+# The window's title, the field and the 5 it holds, selected.
+expect_heard "the window opens" "^5 selected" window_opens
+grep -q "^Tockmar frame" "$SPOKEN" || fail "the window's title not heard: $(tr '\n' '|' <"$SPOKEN")"
+
+expect_heard "25:99 and Enter" "falsche Eingabe" press 2 5 colon 9 9 Return
+press BackSpace BackSpace BackSpace BackSpace BackSpace
+type_keys "14:30"
+printf "%+d\n" "$(($(date -d 14:30 +%s) - $(date +%s) - 20))" >"$WORK/clock"
+expect_heard "Enter: the countdown starts" "Tockmar läuft" press Return
+wait_for 10 main_window_hidden || fail "window not hidden when the countdown started"
+wait_for 10 tray_icon_window || fail "no icon in the tray"
+
+click_icon() { click_window "$(tray_icon_window | head -1)"; }
+# Each show of the window says the time left, and the screen can be
+# reviewed line by line after any number of hides and shows.
+for show in 1 2; do
+    expect_heard "click $show on the icon" "noch: (< 1|[0-9]+)" click_icon
+    wait_for 10 main_window_shown || fail "click $show on the icon did not show the window"
+    # Flat review (the keypad's minus), its line (8), the next two (9).
+    expect_heard "review after show $show" "Entering flat review" press KP_Subtract
+    expect_heard "review after show $show: the field and the button" "14:30.*weiter" press KP_Up
+    expect_heard "review after show $show: the status" "Tockmar läuft" press KP_Page_Up
+    expect_heard "review after show $show: the time left" "noch: " press KP_Page_Up
+    press KP_Subtract
+    click_icon
+    wait_for 10 main_window_hidden || fail "click on the shown window's icon did not hide it"
+done
+
+# The alarm, the window hidden: "Fertig" heard while the sound plays.
+program_playing() { pactl list sink-inputs | grep -q "application.process.id = \"$PROGRAM\""; }
+wait_for 60 heard_since 0 "Fertig" || fail "Fertig not heard at the alarm: $(tr '\n' '|' <"$SPOKEN");
+Orca's log: $(orca_saw)"
+program_playing || fail "Fertig heard only after the sound: $(pactl list sink-inputs)"
+step "Fertig heard while the sound plays"
+kill -0 "$PROGRAM" || fail "the program ended"
+echo "heard, in order:"
+cat "$SPOKEN"
+echo ok
