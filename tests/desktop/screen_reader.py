@@ -45,19 +45,24 @@ def describe(accessible, depth=0):
     return lines
 
 
+def described(what):
+    role, index, parent = what
+    return f"{pyatspi.Atspi.role_get_name(role)} {index} of {pyatspi.Atspi.role_get_name(parent) if parent else 'nothing'}"
+
+
 def fail(text, accessible=None):
     print(f"FAIL: {text}", flush=True)
     if accessible is not None:
         print("\n".join(describe(accessible)), flush=True)
-    print("name changes seen: " + (", ".join(f"{n!r} ({w}) at {t:.2f} s" for t, w, n in NAME_CHANGES) or "none"),
-          flush=True)
+    print("name changes seen: " + (", ".join(f"{n!r} ({described(w)}) at {t:.2f} s" for t, w, n in NAME_CHANGES)
+                                     or "none"), flush=True)
     sys.exit(1)
 
 
 def on_name_change(event):
     source = event.source
-    parent = source.parent.getRoleName() if source.parent is not None else "nothing"
-    what = f"{source.getRoleName()} {source.getIndexInParent()} of {parent}"
+    parent = source.parent.getRole() if source.parent is not None else None
+    what = (source.getRole(), source.getIndexInParent(), parent)
     NAME_CHANGES.append((time.monotonic() - STARTED, what, source.name))
 
 
@@ -70,8 +75,11 @@ def run(*command):
 
 
 # The status label is the frame's third child.
+STATUS_LABEL = (pyatspi.ROLE_LABEL, 2, pyatspi.ROLE_FRAME)
+
+
 def status_said(text):
-    return lambda: any(what == "label 2 of frame" and name == text for _, what, name in NAME_CHANGES)
+    return lambda: any(what == STATUS_LABEL and name == text for _, what, name in NAME_CHANGES)
 
 
 def expect_status(text, why, seconds=15):
@@ -98,9 +106,13 @@ if app.childCount < 1:
 frame = app[0]
 if frame.getRole() != pyatspi.ROLE_FRAME or frame.name != "Tockmar":
     fail(f"the window is a {frame.getRoleName()} named {frame.name!r}, not a frame named 'Tockmar'", app)
-roles = [child.getRoleName() for child in frame]
-if roles[:4] != ["text", "push button", "label", "label"] and roles[:4] != ["entry", "push button", "label", "label"]:
-    fail(f"controls {roles}", app)
+# By the roles' numbers: their names differ between AT-SPI versions (a push
+# button is "button" from 2.56 on), and the toolkit presents the field as
+# text (Qt 6.4) or as an entry (Qt 6.8).
+CONTROLS = [{pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}, {pyatspi.ROLE_PUSH_BUTTON}, {pyatspi.ROLE_LABEL}, {pyatspi.ROLE_LABEL}]
+roles = [child.getRole() for child in frame]
+if len(roles) < len(CONTROLS) or any(role not in allowed for role, allowed in zip(roles, CONTROLS)):
+    fail(f"controls {[child.getRoleName() for child in frame]}", app)
 field, button, status = frame[0], frame[1], frame[2]
 if field.name != "Tockmar":
     fail(f"the field is named {field.name!r}", app)
