@@ -66,13 +66,24 @@ Orca's log: $(orca_saw)"
 
 # --- The control: a dialog of another program is heard ------------------
 wait_for 30 grep -q . "$SPOKEN" || fail "Orca said nothing as it started: $(tail -20 "$WORK/orca.log")"
-zenity_dialog() {
+# Orca speaks as it starts, but takes the windows' events a little later:
+# a dialog that came before then is not heard, so a silent one is tried
+# again.
+control_heard=false
+for attempt in 1 2 3 4; do
+    before=$(spoken_lines)
     zenity --info --title "Kontrolle" --text "Kontrolle" >/dev/null 2>&1 &
-    ZENITY=$!
-    STARTED+=("$ZENITY")
-}
-expect_heard "the control dialog" "Kontrolle" zenity_dialog
-stop "$ZENITY"
+    zenity=$!
+    STARTED+=("$zenity")
+    if wait_for 10 heard_since "$before" "Kontrolle"; then
+        control_heard=true
+        step "the control dialog, attempt $attempt: heard $(tail -n +"$((before + 1))" "$SPOKEN" | tr '\n' '|')"
+    fi
+    stop "$zenity"
+    $control_heard && break
+done
+$control_heard || fail "the control dialog was not heard: the set-up says nothing; heard: $(tr '\n' '|' <"$SPOKEN");
+Orca's log: $(orca_saw)"
 
 # --- The program -----------------------------------------------------------
 # A sound of 20 s, played in real time, stands for the chime: the alarm's
