@@ -101,7 +101,9 @@ namespace standin {
 namespace {
 
 const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
-const QString NoticePath = QStringLiteral("/org/a11y/atspi/accessible/notice");
+// Each text is a notice of its own, at a path of its own: a reader that
+// keeps what it learnt of a notice (Orca 48 keeps its name) meets a new one.
+const QString NoticePrefix = QStringLiteral("/org/a11y/atspi/accessible/notice");
 const QString CachePath = QStringLiteral("/org/a11y/atspi/cache");
 const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 
@@ -117,9 +119,12 @@ class NoticeBoard final : public QDBusVirtualObject {
 public:
     explicit NoticeBoard(QDBusConnection bus) : Bus(std::move(bus)) {}
 
-    void SetText(const QString& text) {
+    // The path of the new notice.
+    QString SetText(const QString& text) {
         QMutexLocker lock(&Guard);
         Text = text;
+        NoticePath = NoticePrefix + QString::number(++Notices);
+        return NoticePath;
     }
 
     QDBusConnection& Connection() { return Bus; }
@@ -133,7 +138,7 @@ public:
             return true;
         }
         const bool root = message.path() == RootPath;
-        if (!root && message.path() != NoticePath) return false;
+        if (!root && !message.path().startsWith(NoticePrefix)) return false;
         QVariant answer;
         if (!Answer(message, root, answer)) {
             connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
@@ -145,6 +150,11 @@ public:
 
 private:
     ObjectReference Self(const QString& path) const { return {Bus.baseService(), QDBusObjectPath(path)}; }
+
+    QString CurrentNotice() const {
+        QMutexLocker lock(&Guard);
+        return NoticePath;
+    }
 
     QString Name(bool root) const {
         if (root) return QStringLiteral("tockmar");
@@ -203,10 +213,10 @@ private:
             answer = QVariant::fromValue(QList<Relation>());
         } else if (member == QLatin1String("GetChildAtIndex")) {
             if (!root) return false;
-            answer = QVariant::fromValue(Self(NoticePath));
+            answer = QVariant::fromValue(Self(CurrentNotice()));
         } else if (member == QLatin1String("GetChildren")) {
             QList<ObjectReference> children;
-            if (root) children.append(Self(NoticePath));
+            if (root) children.append(Self(CurrentNotice()));
             answer = QVariant::fromValue(children);
         } else if (member == QLatin1String("GetIndexInParent")) {
             answer = 0;
@@ -225,6 +235,8 @@ private:
     QDBusConnection Bus;
     mutable QMutex Guard;
     QString Text;
+    QString NoticePath;
+    unsigned Notices = 0;
 };
 
 QString AccessibilityBusAddress() {
@@ -275,8 +287,8 @@ void Announce(const QString& text) {
     if (text.isEmpty() || !QAccessible::isActive()) return;
     NoticeBoard* board = Board();
     if (board == nullptr) return;
-    board->SetText(text);
-    QDBusMessage shown = QDBusMessage::createSignal(NoticePath, QStringLiteral("org.a11y.atspi.Event.Object"),
+    const QString path = board->SetText(text);
+    QDBusMessage shown = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
                                                     QStringLiteral("StateChanged"));
     shown << QStringLiteral("showing") << 1 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
     board->Connection().send(shown);
