@@ -39,7 +39,12 @@ STARTED+=($!)
 # which says what it made of each event.
 ORCA_DEBUG=$WORK/orca-debug.txt
 mkdir -p "$WORK/orca"
-orca --user-prefs "$WORK/orca" --debug-file "$ORCA_DEBUG" >"$WORK/orca.log" 2>&1 &
+# Orca does not start while another Orca of the same user runs anywhere on
+# the machine (another test's, a person's): it runs in a process namespace
+# of its own, where it is the only one.
+isolated=(unshare --pid --fork --mount-proc --kill-child)
+[ "$(id -u)" -eq 0 ] || isolated=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
+"${isolated[@]}" orca --user-prefs "$WORK/orca" --debug-file "$ORCA_DEBUG" >"$WORK/orca.log" 2>&1 &
 STARTED+=($!)
 
 # heard_since LINE PATTERN: a line after the first LINE lines of what was
