@@ -17,7 +17,8 @@ start_accessibility
 
 # speech-dispatcher with one output module: its generic module, which runs
 # a command for each text, here one that appends it to a file. No sound of
-# its own: ALSA's silent device.
+# its own: ALSA's silent device. The texts reach the file as UTF-8 in each
+# language Orca may ask for (Orca 48 asks for "c" under the C locale).
 SPOKEN=$WORK/spoken.log
 : >"$SPOKEN"
 mkdir -p "$WORK/speech/modules"
@@ -31,6 +32,7 @@ cat >"$WORK/speech/modules/file.conf" <<END
 GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >>$SPOKEN"
 GenericLanguage "en" "en" "utf-8"
 GenericLanguage "en-us" "en-us" "utf-8"
+GenericLanguage "c" "c" "utf-8"
 AddVoice "en" "MALE1" "default"
 END
 speech-dispatcher --run-single --config-dir "$WORK/speech" --timeout 0 >"$WORK/speech.log" 2>&1 &
@@ -51,7 +53,7 @@ STARTED+=($!)
 # spoken matches PATTERN (extended, case-sensitive).
 # What Orca made of the last events and keys, from its debug log.
 orca_saw() {
-    grep -E 'SPEECH OUTPUT|EVENT MANAGER: (object|window)|Handler is|FLAT REVIEW|keyval_name|showing and visible|Extents for' \
+    grep -E 'SPEECH OUTPUT|EVENT MANAGER: (object|window)|Handler is|FLAT REVIEW|keyval_name|showing and visible|Extents for|language' \
         "$ORCA_DEBUG" | tail -60
 }
 heard_since() { tail -n +"$(($1 + 1))" "$SPOKEN" | grep -Eq "$2"; }
