@@ -129,7 +129,12 @@ void SendStateChange(QDBusConnection& bus, QAccessibleInterface* accessible, con
 }  // namespace
 
 void AnnounceText(QWidget* label) {
-    if (auto* text = qobject_cast<QLabel*>(label)) Announce(text->text());
+    auto* text = qobject_cast<QLabel*>(label);
+    if (text == nullptr) return;
+    const QWidget* window = label->window();
+    Announce(text->text(), !window->isVisible()        ? NoticeWindow::Hidden
+                           : window->isActiveWindow() ? NoticeWindow::Active
+                                                      : NoticeWindow::Inactive);
 }
 
 void TellVisibility(QWidget* window, bool visible) {

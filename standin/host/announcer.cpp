@@ -110,7 +110,7 @@ const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 // The numbers the accessibility bus uses for roles and states.
 constexpr unsigned RoleApplication = 75;
 constexpr unsigned RoleNotification = 101;
-constexpr unsigned StateEnabled = 8, StateSensitive = 24, StateShowing = 25, StateVisible = 30;
+constexpr unsigned StateActive = 1, StateEnabled = 8, StateSensitive = 24, StateShowing = 25, StateVisible = 30;
 
 // A small application of its own on the accessibility bus, with one child,
 // the notice. Its connection is served by a thread of its own, so that it
@@ -157,7 +157,7 @@ private:
     }
 
     QString Name(bool root) const {
-        if (root) return QStringLiteral("tockmar");
+        if (root) return QStringLiteral("tockmar-notices");
         QMutexLocker lock(&Guard);
         return Text;
     }
@@ -204,7 +204,7 @@ private:
             answer = root ? QStringLiteral("application") : QStringLiteral("notification");
         } else if (member == QLatin1String("GetState")) {
             quint32 low = 0, high = 0;
-            for (unsigned state : {StateEnabled, StateSensitive, StateShowing, StateVisible})
+            for (unsigned state : {StateActive, StateEnabled, StateSensitive, StateShowing, StateVisible})
                 (state < 32 ? low : high) |= 1u << (state % 32);
             answer = QVariant::fromValue(QList<quint32>{low, high});
         } else if (member == QLatin1String("GetAttributes")) {
@@ -272,6 +272,13 @@ NoticeBoard* Board() {
             delete created;
             return nullptr;
         }
+        // Among the desktop's applications, where a reader looks for the
+        // one whose window became active.
+        QDBusMessage embed = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), RootPath, QStringLiteral("org.a11y.atspi.Socket"),
+            QStringLiteral("Embed"));
+        embed << QVariant::fromValue(ObjectReference{bus.baseService(), QDBusObjectPath(RootPath)});
+        bus.call(embed, QDBus::Block, 2000);
         auto* thread = new QThread;
         thread->setObjectName(QStringLiteral("notices"));
         created->moveToThread(thread);
@@ -283,15 +290,29 @@ NoticeBoard* Board() {
 
 }  // namespace
 
-void Announce(const QString& text) {
+void Announce(const QString& text, NoticeWindow window) {
     if (text.isEmpty() || !QAccessible::isActive()) return;
     NoticeBoard* board = Board();
     if (board == nullptr) return;
     const QString path = board->SetText(text);
-    QDBusMessage shown = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                    QStringLiteral("StateChanged"));
-    shown << QStringLiteral("showing") << 1 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
-    board->Connection().send(shown);
+    // A notification shown, which Orca speaks whatever has the focus, for a
+    // window on the screen: in the one the person works in the focus stays
+    // where it is.
+    if (window != NoticeWindow::Hidden) {
+        QDBusMessage shown = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                        QStringLiteral("StateChanged"));
+        shown << QStringLiteral("showing") << 1 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+        board->Connection().send(shown);
+    }
+    // For a window without the focus, hidden or coming up, a notice window
+    // that becomes active: Orca 48 takes the events of a window coming up
+    // before any notification, and this one as early as those.
+    if (window != NoticeWindow::Active) {
+        QDBusMessage active = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Window"),
+                                                         QStringLiteral("Activate"));
+        active << QString() << 0 << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariantMap();
+        board->Connection().send(active);
+    }
 }
 
 }  // namespace standin

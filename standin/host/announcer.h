@@ -8,8 +8,13 @@ class QString;
 
 namespace standin {
 
-// Told to screen readers as a notification that is shown, which Orca
-// speaks whatever has the focus; nothing where no screen reader listens.
-void Announce(const QString& text);
+// Where the text stands: a window with the focus, one on the screen
+// without it (coming up), a hidden one.
+enum class NoticeWindow { Active, Inactive, Hidden };
+
+// Told to screen readers as a notification shown, which Orca speaks
+// whatever has the focus, and, for a window without the focus, as a notice
+// window that becomes active; nothing where no screen reader listens.
+void Announce(const QString& text, NoticeWindow window);
 
 }  // namespace standin

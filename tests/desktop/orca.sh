@@ -47,7 +47,13 @@ mkdir -p "$WORK/orca"
 isolated=(unshare --pid --fork --mount-proc --kill-child)
 [ "$(id -u)" -eq 0 ] || isolated=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
 "${isolated[@]}" orca --user-prefs "$WORK/orca" --debug-file "$ORCA_DEBUG" >"$WORK/orca.log" 2>&1 &
-STARTED+=($!)
+isolation=$!
+STARTED+=("$isolation")
+# unshare waits for Orca, the first process of its namespace, which a
+# signal from outside ends only if it asks for it: Orca itself is killed.
+orca_process() { ORCA=$(pgrep -P "$isolation"); [ -n "$ORCA" ]; }
+wait_for 10 orca_process || fail "Orca did not start: $(cat "$WORK/orca.log")"
+trap 'kill -KILL "$ORCA" 2>/dev/null; stop_all' EXIT
 
 # heard_since LINE PATTERN: a line after the first LINE lines of what was
 # spoken matches PATTERN (extended, case-sensitive).
