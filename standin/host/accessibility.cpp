@@ -132,9 +132,7 @@ void AnnounceText(QWidget* label) {
     auto* text = qobject_cast<QLabel*>(label);
     if (text == nullptr) return;
     const QWidget* window = label->window();
-    Announce(text->text(), !window->isVisible()        ? NoticeWindow::Hidden
-                           : window->isActiveWindow() ? NoticeWindow::Active
-                                                      : NoticeWindow::Inactive);
+    Announce(text->text(), window->isVisible() && !window->isActiveWindow() ? NoticeWindow::ComingUp : NoticeWindow::Other);
 }
 
 void TellVisibility(QWidget* window, bool visible) {

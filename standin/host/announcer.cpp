@@ -295,19 +295,16 @@ void Announce(const QString& text, NoticeWindow window) {
     NoticeBoard* board = Board();
     if (board == nullptr) return;
     const QString path = board->SetText(text);
-    // A notification shown, which Orca speaks whatever has the focus, for a
-    // window on the screen: in the one the person works in the focus stays
-    // where it is.
-    if (window != NoticeWindow::Hidden) {
-        QDBusMessage shown = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                        QStringLiteral("StateChanged"));
-        shown << QStringLiteral("showing") << 1 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
-        board->Connection().send(shown);
-    }
-    // For a window without the focus, hidden or coming up, a notice window
-    // that becomes active: Orca 48 takes the events of a window coming up
-    // before any notification, and this one as early as those.
-    if (window != NoticeWindow::Active) {
+    // A notification shown, which Orca speaks whatever has the focus.
+    QDBusMessage shown = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                    QStringLiteral("StateChanged"));
+    shown << QStringLiteral("showing") << 1 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+    board->Connection().send(shown);
+    // For a window coming up (the alarm's, whose program is busy next),
+    // also a notice window that becomes active: Orca 48 takes the events of
+    // a window coming up before any notification, and this one as early as
+    // those. Orca 43 may say the text a second time.
+    if (window == NoticeWindow::ComingUp) {
         QDBusMessage active = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Window"),
                                                          QStringLiteral("Activate"));
         active << QString() << 0 << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariantMap();

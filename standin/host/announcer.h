@@ -8,12 +8,12 @@ class QString;
 
 namespace standin {
 
-// Where the text stands: a window with the focus, one on the screen
-// without it (coming up), a hidden one.
-enum class NoticeWindow { Active, Inactive, Hidden };
+// Where the text stands: a window on the screen without the focus (one
+// coming up), or any other.
+enum class NoticeWindow { ComingUp, Other };
 
 // Told to screen readers as a notification shown, which Orca speaks
-// whatever has the focus, and, for a window without the focus, as a notice
+// whatever has the focus, and, for a window coming up, also as a notice
 // window that becomes active; nothing where no screen reader listens.
 void Announce(const QString& text, NoticeWindow window);
 
