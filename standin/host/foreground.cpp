@@ -235,13 +235,15 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->spontaneous() && IsUserInput(event->type())) {
-            const auto at = static_cast<xcb_timestamp_t>(static_cast<QInputEvent*>(event)->timestamp());
-            if (at != XCB_CURRENT_TIME && static_cast<std::int32_t>(at - last_) > 0) last_ = at;
+            NoteAt(static_cast<xcb_timestamp_t>(static_cast<QInputEvent*>(event)->timestamp()));
         }
         return false;
     }
 
     xcb_timestamp_t Last() const { return last_; }
+    void NoteAt(xcb_timestamp_t at) {
+        if (at != XCB_CURRENT_TIME && static_cast<std::int32_t>(at - last_) > 0) last_ = at;
+    }
 
 private:
     xcb_timestamp_t last_;
@@ -262,6 +264,10 @@ void WatchProgramInput() {
     // Started by the person: as good as their input at this moment.
     Watch = new InputWatch(TheDesktop().Now());
     qApp->installEventFilter(Watch);
+}
+
+void NoteProgramInputNow() {
+    if (Watch != nullptr) Watch->NoteAt(TheDesktop().Now());
 }
 
 bool ProgramHadTheLastInput() {

@@ -15,6 +15,10 @@ namespace standin {
 
 // From now on, every input event the toolkit hands us is noted.
 void WatchProgramInput();
+// Input that reached us by another way than the toolkit's events (a click
+// on our icon that a panel drew and told us of over the bus) counts as
+// input at this moment.
+void NoteProgramInputNow();
 // Whether the person has used no input device since the program last got
 // input (or started). True where the X server cannot tell, leaving it to
 // the window manager.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/foreground.h"
 #include "host/platform_start.h"
 #include "kernel32/call_hook.h"
 #include "gdi32/gdi_objects.h"
@@ -125,6 +126,10 @@ void Add(NotifyIcon& icon) {
 void ReportNotifyIconMouse(HWND owner, UINT id, UINT mouseMessage) {
     const NotifyIcon* icon = Find(owner, id);
     if (icon == nullptr || icon->Record.CallbackMessage == 0) return;
+    // A click on the icon is the person's work with us, also where a panel
+    // drew the icon and told us of it over the bus: the window it brings
+    // up may take the keyboard, as the shell lets an icon's owner do.
+    NoteProgramInputNow();
     PostMessageA(owner, icon->Record.CallbackMessage, id, static_cast<LPARAM>(mouseMessage));
 }
 

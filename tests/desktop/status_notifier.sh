@@ -74,6 +74,8 @@ wait_for 10 icon_place || fail "no icon in the panel: $(xwininfo -root -tree | g
 for button in 1 3; do
     click_icon "$button"
     wait_for 10 main_window_shown || fail "a click with button $button on the icon did not show the window"
+    # The click was the person's: the window it brought up has the keyboard.
+    wait_for 10 main_has_focus || fail "the window a click with button $button brought up has not the keyboard: it is on $(xdotool getwindowfocus 2>&1)"
     # A right click asks the host for the item's menu: it must not stay open.
     wait_for 10 no_host_menu || fail "the host's menu stayed open after a click with button $button: $(host_menus)"
     click_icon "$button"
