@@ -95,6 +95,13 @@ foreach(mode appindicator vanilla later)
     COMMAND bash ${desktop_dir}/gnome.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
   set_tests_properties(desktop.gnome_${mode} PROPERTIES TIMEOUT 240 LABELS desktop SKIP_RETURN_CODE 77)
 endforeach()
+# Who has the keyboard at the alarm under GNOME Shell, typed through the
+# shell's own virtual keyboard: typing in an xterm across it, and idle.
+foreach(case typing idle)
+  add_test(NAME desktop.gnome_focus_at_alarm_${case}
+    COMMAND bash ${desktop_dir}/gnome/focus_at_alarm.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${case})
+  set_tests_properties(desktop.gnome_focus_at_alarm_${case} PROPERTIES TIMEOUT 120 LABELS desktop SKIP_RETURN_CODE 77)
+endforeach()
 
 # The chime through the sound servers people run, each on a null sink
 # recorded from its monitor: PulseAudio and PipeWire through ALSA's pulse

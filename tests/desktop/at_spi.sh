@@ -18,6 +18,10 @@ registry_up() {
 
 start_accessibility() {
     start_session_bus
+    start_accessibility_bus
+}
+# The same on a session bus already running.
+start_accessibility_bus() {
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
     STARTED+=($!)
     wait_for 30 accessibility_bus_up || fail "no accessibility bus: $(cat "$WORK/at-spi.log")"

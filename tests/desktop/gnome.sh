@@ -12,63 +12,16 @@
 # Each ends with a countdown of a minute, at whose end the window comes
 # back and the icon goes.
 #   gnome.sh <tockmar> <source dir> appindicator|later|vanilla
-#
-# The shell runs as an unprivileged user (it will not run as root) in a
-# mount, network and process namespace of the test's own: its Xwayland takes
-# display :0, so /tmp/.X11-unix and the abstract sockets are the test's;
-# /run/systemd/seats is hidden, so the shell takes a seat of its own; when
-# the test ends, whatever it started ends with it.
+
 set -euo pipefail
 TOCKMAR=$1 SOURCE_DIR=$2 MODE=$3
 APPINDICATOR=ubuntu-appindicators@ubuntu.com
 TEST_EXTENSION=eval@tockmar.test
-TEST_USER=nobody
+source "$(dirname "$0")/gnome/namespace.sh"
 
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
-
-case "${TOCKMAR_GNOME_STAGE:-}" in
-"")
-    [ "$(id -u)" = 0 ] || skip "needs root for a namespace of its own"
-    unshare --mount --net --pid --fork true 2>/dev/null || skip "this machine gives no namespace of its own"
-    command -v gnome-shell >/dev/null || skip "gnome-shell is not installed"
-    command -v Xwayland >/dev/null || skip "Xwayland is not installed"
-    [ "$MODE" = vanilla ] || [ -d "/usr/share/gnome-shell/extensions/$APPINDICATOR" ] ||
-        skip "the AppIndicator extension is not installed"
-    exec unshare --mount --net --pid --fork --kill-child --mount-proc \
-        env TOCKMAR_GNOME_STAGE=namespace bash "$0" "$@"
-    ;;
-namespace)
-    mount --make-rprivate /
-    # The user may not reach the build tree: it gets copies of its own,
-    # made before the private /tmp hides a tree that is under /tmp.
-    staged=$(mktemp -d /var/tmp/tockmar-gnome.XXXXXX)
-    mkdir -p "$staged/src/countdown" "$staged/tests"
-    cp "$TOCKMAR" "$staged/tockmar"
-    cp -r "$SOURCE_DIR/tests/desktop" "$SOURCE_DIR/tests/support" "$SOURCE_DIR/tests/alsa" "$staged/tests/"
-    cp "$SOURCE_DIR/src/countdown/contract.h" "$staged/src/countdown/"
-    mount -t tmpfs -o mode=1777 tmpfs /tmp
-    mkdir -m 1777 /tmp/.X11-unix
-    if [ -d /run/systemd/seats ]; then mount -t tmpfs -o mode=755 tmpfs /run/systemd/seats; fi
-    copy=/tmp/tockmar-gnome
-    cp -r "$staged" "$copy"
-    rm -rf "$staged"
-    chmod -R a+rX "$copy"
-    passed=()
-    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-        [ -z "${!name:-}" ] || passed+=("$name=${!name}")
-    done
-    exec runuser -u "$TEST_USER" -- env -i PATH="$PATH" LANG=C.UTF-8 "${passed[@]}" TOCKMAR_GNOME_STAGE=session \
-        bash "$copy/tests/desktop/gnome.sh" "$copy/tockmar" "$copy" "$MODE"
-    ;;
-session) ;;
-*)
-    echo "unknown stage $TOCKMAR_GNOME_STAGE" >&2
-    exit 1
-    ;;
-esac
+[ -n "${TOCKMAR_GNOME_STAGE:-}" ] || [ "$MODE" = vanilla ] || [ -d "/usr/share/gnome-shell/extensions/$APPINDICATOR" ] ||
+    skip "the AppIndicator extension is not installed"
+gnome_stage tests/desktop/gnome.sh "$@"
 
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gnome/shell.sh"

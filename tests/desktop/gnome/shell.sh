@@ -172,3 +172,56 @@ pointer_away() {
     pointer $POINTER_REST 0 || fail "the shell's pointer did not move"
     wait_for 10 pointer_at_rest || fail "the shell's pointer did not come to rest"
 }
+
+# The shell's virtual keyboard, made once the shell is up, in a call of its
+# own and before anything is typed: keys sent in the call that made it were
+# lost.
+start_shell_keyboard() {
+    shell_eval "(() => {
+        globalThis.tockmarKeyboard = imports.gi.Clutter.get_default_backend().get_default_seat()
+            .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        return true;
+    })()" >/dev/null
+}
+
+# shell_keys KEY...: the shell's own virtual keyboard presses and releases
+# each key, named by its keysym (a character stands for its own), to
+# whichever window has the shell's keyboard focus, as a person's keys go.
+shell_keys() {
+    local key syms=()
+    for key in "$@"; do
+        case "$key" in
+        Return) syms+=(0xff0d) ;;
+        Escape) syms+=(0xff1b) ;;
+        BackSpace) syms+=(0xff08) ;;
+        ?) syms+=("$(printf '%d' "'$key")") ;;
+        *) fail "no keysym known for $key" ;;
+        esac
+    done
+    shell_eval "(() => {
+        const Clutter = imports.gi.Clutter;
+        const k = globalThis.tockmarKeyboard;
+        for (const sym of [$(IFS=,; echo "${syms[*]}")]) {
+            k.notify_keyval(Clutter.CURRENT_TIME, sym, Clutter.KeyState.PRESSED);
+            k.notify_keyval(Clutter.CURRENT_TIME, sym, Clutter.KeyState.RELEASED);
+        }
+        return true;
+    })()" >/dev/null
+}
+
+# shell_window TITLE: what the shell knows of its window of that title, on a
+# line: whether it has the keyboard, whether it demands attention, whether it
+# is on the current workspace, shown, and its place in the stack (higher is
+# above); nothing without one.
+shell_window() {
+    shell_eval "(() => {
+        const actors = global.get_window_actors();
+        const i = actors.findIndex(a => a.meta_window.get_title() === '$1');
+        if (i < 0) return '';
+        const w = actors[i].meta_window;
+        const active = global.workspace_manager.get_active_workspace();
+        return [w.has_focus() ? 'focused' : 'unfocused', w.demands_attention ? 'demanding' : 'quiet',
+            w.located_on_workspace(active) ? 'here' : 'elsewhere', w.minimized || w.is_hidden() ? 'hidden' : 'shown',
+            i].join(' ');
+    })()"
+}
