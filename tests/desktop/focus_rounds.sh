@@ -53,13 +53,13 @@ focus_rounds() {
         # the title too, and the program's frame is made anew each time
         # the window is shown.
         xterm_shown() {
-            XTERM=$(xdotool search --onlyvisible --pid "$XTERM_PID" --name "^$XTERM_TITLE\$" | head -1) && [ -n "$XTERM" ]
+            XTERM=$(xdotool search --all --onlyvisible --pid "$XTERM_PID" --name "^$XTERM_TITLE\$" | head -1) && [ -n "$XTERM" ]
         }
         wait_for 30 xterm_shown || fail "the xterm did not appear"
         echo "+0" >"$WORK/clock"
         start_program LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$WORK/clock" FAKETIME_NO_CACHE=1 \
             FAKETIME_DONT_FAKE_MONOTONIC=1
-        MAIN=$(xdotool search --onlyvisible --pid "$PROGRAM" --name '^Tockmar$' | head -1)
+        MAIN=$(xdotool search --all --onlyvisible --pid "$PROGRAM" --name '^Tockmar$' | head -1)
         [ -n "$MAIN" ] || fail "the program's own window is not among the windows named Tockmar"
         focus_enter_time
         printf "%+d\n" "$(($(date -d 14:30 +%s) - $(date +%s) - ALARM_AFTER))" >"$WORK/clock"
