@@ -38,7 +38,7 @@ focus_report() {
 failed() { focus_report >&2; fail "$@"; }
 
 focus_rounds() {
-    local case=$1 rounds=$2 library round entered began ended typed after key mapped
+    local case=$1 rounds=$2 library round entered began ended typed after key mapped limit
     library=$(faketime_library) || fail "libfaketime is missing"
     for round in $(seq "$rounds"); do
         TYPED="$WORK/typed-$round"
@@ -77,8 +77,10 @@ focus_rounds() {
             typed=""
             after=0
             # Typed one by one until the window has been seen for 0.5 s,
-            # however late the alarm comes.
+            # however late the alarm comes, within a bound.
+            limit=$((${entered/[.,]/} + (ALARM_AFTER + 10) * 1000000))
             while ((after < 10)); do
+                ((${EPOCHREALTIME/[.,]/} < limit)) || failed "the window did not come back within $((ALARM_AFTER + 10)) s of Enter"
                 key=${KEYS[${#typed} % ${#KEYS[@]}]}
                 focus_press "$key"
                 typed+=$key
