@@ -84,10 +84,20 @@ start_program() {
     PROGRAM=$!
     STARTED+=("$PROGRAM")
     wait_for 30 main_window_shown || fail "the main window did not appear"
-    MAIN=$(xdotool search --onlyvisible --name '^Tockmar$' | head -1)
+    MAIN=$(main_window_shown | head -1)
 }
 
-main_window_shown() { xdotool search --onlyvisible --name '^Tockmar$'; }
+# The program's window by its title; from GNOME 44 on, mutter draws the
+# frames in a client of its own, whose frame window bears the same title.
+main_window_shown() {
+    local id found=1
+    for id in $(xdotool search --onlyvisible --name '^Tockmar$'); do
+        xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"mutter-x11-frames"' && continue
+        echo "$id"
+        found=0
+    done
+    return "$found"
+}
 main_window_hidden() { ! xwininfo -id "$MAIN" | grep -q IsViewable; }
 fallback_window() { xdotool search --onlyvisible --name '^Tockmar l.+uft$'; }
 no_fallback_window() { ! fallback_window; }
