@@ -48,15 +48,21 @@ launch_pipewire() {
     sound_await "$PIPEWIRE_PID" "$dir/pipewire.log" PipeWire [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || return 1
     wireplumber >"$dir/wireplumber.log" 2>&1 &
     local manager=$!
+    # The directory of its socket made first: the pactl that asks whether
+    # it is up makes it too, and PipeWire 0.3 gives up where that comes
+    # between its look and its mkdir ("File exists").
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
     pipewire-pulse >"$dir/pipewire-pulse.log" 2>&1 &
     PIPEWIRE_PULSE_PID=$!
     PIPEWIRE_PIDS=("$PIPEWIRE_PID" "$manager" "$PIPEWIRE_PULSE_PID")
     sound_await "$PIPEWIRE_PULSE_PID" "$dir/pipewire-pulse.log" pipewire-pulse pulse_running || return 1
-    pactl load-module module-null-sink sink_name=silent rate=48000 >/dev/null && pactl set-default-sink silent || return 1
-    # Streams are linked by the session manager, once it has seen the sink.
-    sound_await "$manager" "$dir/wireplumber.log" "the null sink as the default" default_sink_silent
+    pactl load-module module-null-sink sink_name=silent rate=48000 >/dev/null || return 1
+    # The default is kept in the session manager's metadata, which may not
+    # be there yet ("Not supported"); streams are linked by the session
+    # manager, once it has seen the sink.
+    sound_await "$manager" "$dir/wireplumber.log" "the null sink as the default" silent_made_default
 }
-default_sink_silent() { pactl info | grep -q '^Default Sink: silent$'; }
+silent_made_default() { pactl set-default-sink silent && pactl info | grep -q '^Default Sink: silent$'; }
 
 # ALSA's default device, as each route to a server sets it up; each writes
 # the configuration into DIR and points ALSA_CONFIG_PATH at it.
