@@ -7,10 +7,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVariantMap>
 #include <QWidget>
+#include <QWindow>
 
 namespace standin {
 
@@ -105,7 +107,18 @@ QAccessibleInterface* StandInInterface(const QString& className, QObject* object
 
 }  // namespace
 
-void InstallAccessibleFrames() { QAccessible::installFactory(StandInInterface); }
+void InstallAccessibleFrames() {
+    QAccessible::installFactory(StandInInterface);
+    // A notice that stood for a window coming up ends as the program loses
+    // the keyboard.
+    static const bool watching = [] {
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
+            if (window == nullptr) EndNoticeWindow();
+        });
+        return true;
+    }();
+    static_cast<void>(watching);
+}
 
 void NameAfterItsWindow(QLineEdit* field) { field->setAccessibleName(field->window()->windowTitle()); }
 
@@ -136,6 +149,7 @@ void AnnounceText(QWidget* label) {
 }
 
 void TellVisibility(QWidget* window, bool visible) {
+    if (!visible) EndNoticeWindow();
     if (!QAccessible::isActive()) return;
     QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
     QDBusConnection bus = AccessibilityBus();

@@ -14,7 +14,8 @@
 #include <QThread>
 #include <QVariantMap>
 
-#include <memory>
+#include <map>
+#include <utility>
 
 namespace standin {
 
@@ -119,12 +120,22 @@ class NoticeBoard final : public QDBusVirtualObject {
 public:
     explicit NoticeBoard(QDBusConnection bus) : Bus(std::move(bus)) {}
 
-    // The path of the new notice.
-    QString SetText(const QString& text) {
+    // The path of the new notice; one for a window coming up is the
+    // active window until the next notice or EndNoticeWindow.
+    QString SetText(const QString& text, bool window) {
         QMutexLocker lock(&Guard);
-        Text = text;
-        NoticePath = NoticePrefix + QString::number(++Notices);
-        return NoticePath;
+        Texts[++Notices] = text;
+        // A reader may still be asking about the last few.
+        while (Texts.size() > KeptNotices) Texts.erase(Texts.begin());
+        ActiveNotice = window ? Notices : 0;
+        return PathOf(Notices);
+    }
+
+    // The path of the notice that was the active window, or none.
+    QString EndActive() {
+        QMutexLocker lock(&Guard);
+        const unsigned ended = std::exchange(ActiveNotice, 0);
+        return ended == 0 ? QString() : PathOf(ended);
     }
 
     QDBusConnection& Connection() { return Bus; }
@@ -151,19 +162,36 @@ public:
 private:
     ObjectReference Self(const QString& path) const { return {Bus.baseService(), QDBusObjectPath(path)}; }
 
+    static QString PathOf(unsigned notice) { return NoticePrefix + QString::number(notice); }
+    static unsigned NoticeAt(const QString& path) { return path.mid(NoticePrefix.size()).toUInt(); }
+
     QString CurrentNotice() const {
         QMutexLocker lock(&Guard);
-        return NoticePath;
+        return PathOf(Notices);
     }
 
-    QString Name(bool root) const {
+    // Each notice keeps its own text: a reader that comes to an earlier
+    // notice late hears that one's.
+    QString Name(const QString& path, bool root) const {
         if (root) return QStringLiteral("tockmar-notices");
         QMutexLocker lock(&Guard);
-        return Text;
+        const auto text = Texts.find(NoticeAt(path));
+        return text == Texts.end() ? QString() : text->second;
     }
 
-    QVariant Property(const QString& name, bool root) const {
-        if (name == QLatin1String("Name")) return Name(root);
+    // Only a notice for a window coming up is active, and only while that
+    // window stands: Orca 48 takes any active object it finds for the
+    // active window when a key is pressed, and would speak an old notice.
+    // It stays active while the program's own window takes the keyboard,
+    // as Orca comes to the notice's activation only after that.
+    bool IsActive(const QString& path, bool root) const {
+        if (root) return false;
+        QMutexLocker lock(&Guard);
+        return ActiveNotice != 0 && NoticeAt(path) == ActiveNotice;
+    }
+
+    QVariant Property(const QString& name, const QString& path, bool root) const {
+        if (name == QLatin1String("Name")) return Name(path, root);
         if (name == QLatin1String("Description") || name == QLatin1String("HelpText") ||
             name == QLatin1String("AccessibleId"))
             return QString();
@@ -184,7 +212,7 @@ private:
         const QList<QVariant> arguments = message.arguments();
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
             if (member == QLatin1String("Get") && arguments.size() == 2) {
-                const QVariant value = Property(arguments[1].toString(), root);
+                const QVariant value = Property(arguments[1].toString(), message.path(), root);
                 if (!value.isValid()) return false;
                 answer = QVariant::fromValue(QDBusVariant(value));
                 return true;
@@ -192,7 +220,7 @@ private:
             if (member == QLatin1String("GetAll")) {
                 QVariantMap all;
                 for (const char* name : {"Name", "Description", "Parent", "ChildCount", "Locale"})
-                    all.insert(QLatin1String(name), Property(QLatin1String(name), root));
+                    all.insert(QLatin1String(name), Property(QLatin1String(name), message.path(), root));
                 answer = all;
                 return true;
             }
@@ -204,8 +232,9 @@ private:
             answer = root ? QStringLiteral("application") : QStringLiteral("notification");
         } else if (member == QLatin1String("GetState")) {
             quint32 low = 0, high = 0;
-            for (unsigned state : {StateActive, StateEnabled, StateSensitive, StateShowing, StateVisible})
+            for (unsigned state : {StateEnabled, StateSensitive, StateShowing, StateVisible})
                 (state < 32 ? low : high) |= 1u << (state % 32);
+            if (IsActive(message.path(), root)) low |= 1u << StateActive;
             answer = QVariant::fromValue(QList<quint32>{low, high});
         } else if (member == QLatin1String("GetAttributes")) {
             answer = QVariant::fromValue(QMap<QString, QString>());
@@ -232,11 +261,13 @@ private:
         return true;
     }
 
+    static constexpr std::size_t KeptNotices = 8;
+
     QDBusConnection Bus;
     mutable QMutex Guard;
-    QString Text;
-    QString NoticePath;
+    std::map<unsigned, QString> Texts;
     unsigned Notices = 0;
+    unsigned ActiveNotice = 0;
 };
 
 QString AccessibilityBusAddress() {
@@ -249,6 +280,8 @@ QString AccessibilityBusAddress() {
 }
 
 // Made with the first text; none where the bus cannot be reached.
+NoticeBoard* Made = nullptr;
+
 NoticeBoard* Board() {
     static NoticeBoard* board = [] () -> NoticeBoard* {
         qDBusRegisterMetaType<ObjectReference>();
@@ -285,6 +318,7 @@ NoticeBoard* Board() {
         thread->start();
         return created;
     }();
+    Made = board;
     return board;
 }
 
@@ -294,7 +328,7 @@ void Announce(const QString& text, NoticeWindow window) {
     if (text.isEmpty() || !QAccessible::isActive()) return;
     NoticeBoard* board = Board();
     if (board == nullptr) return;
-    const QString path = board->SetText(text);
+    const QString path = board->SetText(text, window == NoticeWindow::ComingUp);
     // A notification shown, which Orca speaks whatever has the focus.
     QDBusMessage shown = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
                                                     QStringLiteral("StateChanged"));
@@ -310,6 +344,17 @@ void Announce(const QString& text, NoticeWindow window) {
         active << QString() << 0 << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariantMap();
         board->Connection().send(active);
     }
+}
+
+void EndNoticeWindow() {
+    NoticeBoard* board = Made;
+    if (board == nullptr) return;
+    const QString path = board->EndActive();
+    if (path.isEmpty()) return;
+    QDBusMessage inactive = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                       QStringLiteral("StateChanged"));
+    inactive << QStringLiteral("active") << 0 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+    board->Connection().send(inactive);
 }
 
 }  // namespace standin

@@ -17,4 +17,8 @@ enum class NoticeWindow { ComingUp, Other };
 // window that becomes active; nothing where no screen reader listens.
 void Announce(const QString& text, NoticeWindow window);
 
+// The program's window went away or lost the keyboard: a notice window
+// for it is active no longer.
+void EndNoticeWindow();
+
 }  // namespace standin

@@ -12,7 +12,10 @@ Started before the program, as a screen reader is: it says "listening"
 once it listens, then waits for the program on the bus. The window must be
 a frame named by its caption, the field named too, and each change of the
 status text must reach it as a name change of the status label, up to
-"Fertig" at the alarm.
+"Fertig" at the alarm. With real keys, each text is also a notification of
+the program's own small application, "tockmar-notices", that keeps its
+text and claims no active window while the program's window has the
+keyboard.
 """
 import datetime
 import subprocess
@@ -88,6 +91,37 @@ def expect_status(text, why, seconds=15):
     log(f"status label announced {text!r}")
 
 
+def notices():
+    for candidate in pyatspi.Registry.getDesktop(0):
+        if candidate is not None and candidate.name == "tockmar-notices":
+            return candidate
+    return None
+
+
+def fresh(accessible):
+    """What the object says now, not what the client kept of it."""
+    accessible.clearCache()
+    return accessible
+
+
+def expect_notice(text, why):
+    """The notification for text, read anew; it is returned."""
+    spin(15, lambda: notices() is not None and notices().childCount == 1 and fresh(notices()[0]).name == text)
+    board = notices()
+    if board is None:
+        fail(f"{why}: no tockmar-notices application on the bus")
+    notice = fresh(board[0]) if board.childCount == 1 else None
+    if notice is None or notice.getRole() != pyatspi.ROLE_NOTIFICATION or notice.name != text:
+        fail(f"{why}: the notices hold " + ", ".join(f"{n.getRoleName()} {n.name!r}" for n in board if n is not None))
+    log(f"notification {text!r}")
+    return notice
+
+
+def expect_not_active(notice, why):
+    if fresh(notice).getState().contains(pyatspi.STATE_ACTIVE):
+        fail(f"{why}: the notification {notice.name!r} claims to be the active window")
+
+
 # The program learns of the listener when it joins the bus.
 pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
 log("listening")
@@ -131,6 +165,9 @@ if MODE == "keys":
 
     keys("9", "9", "colon", "9", "9", "Return")
     expect_status("falsche Eingabe", "99:99 and Enter")
+    # Typed in the window, which has the keyboard: a notification only.
+    wrong = expect_notice("falsche Eingabe", "99:99 and Enter")
+    expect_not_active(wrong, "99:99 and Enter, typed in the program's window")
     keys("BackSpace")
     expect_status("", "Backspace after the message")
     keys("BackSpace", "BackSpace", "BackSpace", "BackSpace", "0", "Return")
@@ -156,4 +193,11 @@ else:
 expect_status("Fertig", f"a countdown to {COUNTDOWN}", 60)
 if status.name != "Fertig":
     fail(f"the status label reads {status.name!r} after the alarm", app)
+if MODE == "keys":
+    # A reader that comes to an earlier notification late hears its text,
+    # and an earlier one no longer claims anything.
+    expect_notice("Fertig", "the alarm")
+    if fresh(wrong).name != "falsche Eingabe":
+        fail(f"the notification of the wrong input now reads {wrong.name!r}")
+    expect_not_active(wrong, "after the alarm")
 log("ok")
