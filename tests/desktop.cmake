@@ -19,7 +19,7 @@ add_test(NAME desktop.screen_reader
 set_tests_properties(desktop.screen_reader PROPERTIES TIMEOUT 90 LABELS desktop)
 # What a person hears with Orca, its speech written to a file.
 add_test(NAME desktop.orca COMMAND bash ${desktop_dir}/orca.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR})
-set_tests_properties(desktop.orca PROPERTIES TIMEOUT 180 LABELS desktop SKIP_RETURN_CODE 77)
+set_tests_properties(desktop.orca PROPERTIES TIMEOUT 180 LABELS desktop)
 foreach(session both alone)
   add_test(NAME desktop.wayland_${session}
     COMMAND bash ${desktop_dir}/wayland.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${session})

@@ -5,19 +5,12 @@
 # real clicks on its icon. A zenity dialog is heard first, so that a set-up
 # that says nothing fails as a set-up.
 #   orca.sh <tockmar> <source dir>
+# With ORCA_KEEP=DIR, everything the test saw (Orca's whole debug log among
+# it) is copied to DIR at the end.
 TOCKMAR=$1 SOURCE_DIR=$2
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/at_spi.sh"
 source "$SOURCE_DIR/tests/support/pulse.sh"
-
-# Orca 44 and later (Debian 13's 48) speak the notices unreliably: at
-# times an earlier notice's text again, or Fertig only after the sound.
-# Until the notices hold there, this runs on the Orca that hears them.
-orca_major=$(orca --version 2>/dev/null | grep -o '[0-9][0-9]*' | head -1)
-if [ "${orca_major:-0}" -ge 44 ]; then
-    echo "SKIP: Orca $orca_major does not yet hear the notices every time"
-    exit 77
-fi
 
 start_x 1024 768
 start_wm
@@ -62,7 +55,8 @@ STARTED+=("$isolation")
 # signal from outside ends only if it asks for it: Orca itself is killed.
 orca_process() { ORCA=$(pgrep -P "$isolation"); [ -n "$ORCA" ]; }
 wait_for 10 orca_process || fail "Orca did not start: $(cat "$WORK/orca.log")"
-trap 'kill -KILL "$ORCA" 2>/dev/null; stop_all' EXIT
+keep_seen() { [ -z "${ORCA_KEEP:-}" ] || { mkdir -p "$ORCA_KEEP" && cp -r "$WORK/." "$ORCA_KEEP"; }; }
+trap 'kill -KILL "$ORCA" 2>/dev/null; keep_seen; stop_all' EXIT
 
 # heard_since LINE PATTERN: a line after the first LINE lines of what was
 # spoken matches PATTERN (extended, case-sensitive).
@@ -100,10 +94,14 @@ for attempt in 1 2 3 4; do
     if wait_for 10 heard_since "$before" "Kontrolle"; then
         control_heard=true
         step "the control dialog, attempt $attempt: heard $(tail -n +"$((before + 1))" "$SPOKEN" | tr '\n' '|')"
+        break
     fi
     stop "$zenity"
-    $control_heard && break
 done
+# The dialog that was heard stays open behind the program: Orca 48 keeps
+# what it learnt of an object (gone, labelled by "OK") by the address of
+# its AT-SPI object, which the program's objects took over once those of a
+# closed dialog were freed.
 $control_heard || fail "the control dialog was not heard: the set-up says nothing; heard: $(tr '\n' '|' <"$SPOKEN");
 Orca's log: $(orca_saw)"
 
