@@ -121,8 +121,10 @@ window_opens() {
         FAKETIME_DONT_FAKE_MONOTONIC=1
 }
 # The field, named by the window's title, and the 5 it holds, selected.
+opened=$(spoken_lines)
 expect_heard "the window opens" "^5 selected" window_opens
-grep -Eq "^Tockmar (text|entry)" "$SPOKEN" || fail "the field's name not heard: $(tr '\n' '|' <"$SPOKEN")"
+heard_since "$opened" "^Tockmar (text|entry)" ||
+    fail "the field's name not heard as the window opened: $(tail -n +"$((opened + 1))" "$SPOKEN" | tr '\n' '|')"
 
 expect_heard "25:99 and Enter" "falsche Eingabe" press 2 5 colon 9 9 Return
 press BackSpace BackSpace BackSpace BackSpace BackSpace
@@ -150,7 +152,8 @@ done
 
 # The alarm, the window hidden: "Fertig" heard while the sound plays.
 program_playing() { pactl list sink-inputs | grep -q "application.process.id = \"$PROGRAM\""; }
-wait_for 60 heard_since 0 "Fertig" || fail "Fertig not heard at the alarm: $(tr '\n' '|' <"$SPOKEN");
+hidden=$(spoken_lines)
+wait_for 60 heard_since "$hidden" "Fertig" || fail "Fertig not heard at the alarm: $(tail -n +"$((hidden + 1))" "$SPOKEN" | tr '\n' '|');
 Orca's log: $(orca_saw)"
 program_playing || fail "Fertig heard only after the sound: $(pactl list sink-inputs)"
 step "Fertig heard while the sound plays"
