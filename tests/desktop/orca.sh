@@ -62,7 +62,7 @@ trap 'kill -KILL "$ORCA" 2>/dev/null; keep_seen; stop_all' EXIT
 # spoken matches PATTERN (extended, case-sensitive).
 # What Orca made of the last events and keys, from its debug log.
 orca_saw() {
-    grep -E 'SPEECH OUTPUT|EVENT MANAGER: (object|window)|Handler is|FLAT REVIEW|keyval_name|showing and visible|Extents for|language' \
+    grep -E 'SPEECH OUTPUT|EVENT MANAGER: (object|window)|Ignoring|Not processing|known dead|Handler is|FLAT REVIEW|keyval_name|showing and visible|Extents for|language' \
         "$ORCA_DEBUG" | tail -60
 }
 heard_since() { tail -n +"$(($1 + 1))" "$SPOKEN" | grep -Eq "$2"; }
@@ -83,8 +83,7 @@ Orca's log: $(orca_saw)"
 # --- The control: a dialog of another program is heard ------------------
 wait_for 30 grep -q . "$SPOKEN" || fail "Orca said nothing as it started: $(tail -20 "$WORK/orca.log")"
 # Orca speaks as it starts, but takes the windows' events a little later:
-# a dialog that came before then is not heard, so a silent one is tried
-# again.
+# a dialog that came before then is not heard, so another one is opened.
 control_heard=false
 for attempt in 1 2 3 4; do
     before=$(spoken_lines)
@@ -96,12 +95,12 @@ for attempt in 1 2 3 4; do
         step "the control dialog, attempt $attempt: heard $(tail -n +"$((before + 1))" "$SPOKEN" | tr '\n' '|')"
         break
     fi
-    stop "$zenity"
 done
-# The dialog that was heard stays open behind the program: Orca 48 keeps
-# what it learnt of an object (gone, labelled by "OK") by the address of
-# its AT-SPI object, which the program's objects took over once those of a
-# closed dialog were freed.
+# The dialogs stay open behind the program, the unheard ones too: Orca 48
+# keeps what it learnt of an object (gone, labelled by "OK") by the address
+# of its AT-SPI object, which the program's objects took over once those of
+# a closed dialog were freed; the field taken for a gone object was not
+# spoken as the window opened.
 $control_heard || fail "the control dialog was not heard: the set-up says nothing; heard: $(tr '\n' '|' <"$SPOKEN");
 Orca's log: $(orca_saw)"
 
