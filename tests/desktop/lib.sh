@@ -24,9 +24,30 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 export TZ=UTC
 # The window manager's own configuration, not the user's.
 export XDG_CONFIG_HOME="$WORK/config"
+# A KDE program that crashes shows in its log, with no crash dialog that
+# goes looking for KDE's bug tracker.
+export KDE_DEBUG=1
 
+# strays: the processes of this test that it did not start itself, known
+# by the runtime folder of the test's own in their environment (one that a
+# crash handler started, say), but the test's shell.
+strays() {
+    grep -lszxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" /proc/[0-9]*/environ | sed 's|^/proc/\([0-9]*\)/environ$|\1|' |
+        grep -vx "$$" || true
+}
+# stop_strays [PID...]: kills them but those given.
+stop_strays() {
+    local pid
+    for pid in $(strays); do
+        [[ " $* " == *" $pid "* ]] || kill -KILL "$pid" 2>/dev/null || true
+    done
+}
+# The strays first, while the display they may hold is still there, then
+# what the test started, then what came of that.
 stop_all() {
+    stop_strays "${STARTED[@]}"
     session_stop
+    stop_strays
     rm -rf "$WORK"
 }
 trap stop_all EXIT

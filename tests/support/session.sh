@@ -59,11 +59,24 @@ wait_for_server() {
 
 session_own() { SESSION_PIDS+=("$1"); }
 
+# Each is ended before the one started before it is asked to end: a
+# client still busy with its X server when that goes may crash (KWin does),
+# and what a crash handler starts then (KWin again, a crash dialog) turns
+# up on the next session's display of the same number. One that has not
+# ended in 10 s, or is stopped, is killed.
 session_stop() {
-    local i
+    local i pid waited
     for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${SESSION_PIDS[i]}" 2>/dev/null || true
+        pid=${SESSION_PIDS[i]}
+        { kill "$pid" && kill -CONT "$pid"; } 2>/dev/null || true
+        for ((waited = 0; waited < 200; waited++)); do
+            session_alive "$pid" || break
+            sleep 0.05
+        done
+        ! session_alive "$pid" || kill -KILL "$pid" 2>/dev/null || true
     done
+    # Reaped once all have ended: waiting for the last of a pipeline waits
+    # for the whole of it (an xev there ends with its X server).
     for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
         wait "${SESSION_PIDS[i]}" 2>/dev/null || true
     done
