@@ -84,13 +84,15 @@ Orca's log: $(orca_saw)"
 wait_for 30 grep -q . "$SPOKEN" || fail "Orca said nothing as it started: $(tail -20 "$WORK/orca.log")"
 # Orca speaks as it starts, but takes the windows' events a little later:
 # a dialog that came before then is not heard, so another one is opened.
+# The dialog is heard by its title or, where its window's activation does
+# not reach Orca (GTK 4 on a busy machine), by its focused button.
 control_heard=false
 for attempt in 1 2 3 4; do
     before=$(spoken_lines)
     zenity --info --title "Kontrolle" --text "Kontrolle" >/dev/null 2>&1 &
     zenity=$!
     STARTED+=("$zenity")
-    if wait_for 10 heard_since "$before" "Kontrolle"; then
+    if wait_for 10 heard_since "$before" "Kontrolle|^OK (push )?button"; then
         control_heard=true
         step "the control dialog, attempt $attempt: heard $(tail -n +"$((before + 1))" "$SPOKEN" | tr '\n' '|')"
         break
@@ -137,8 +139,14 @@ click_icon() { click_window "$(tray_icon_window | head -1)"; }
 # Each show of the window says the time left, and the screen can be
 # reviewed line by line after any number of hides and shows.
 for show in 1 2; do
+    clicked=$(spoken_lines)
     expect_heard "click $show on the icon" "noch: (< 1|[0-9]+)" click_icon
     wait_for 10 main_window_shown || fail "click $show on the icon did not show the window"
+    # The person goes on once the window is heard: a key pressed before
+    # Orca has come to the window's activation has its answer cut short
+    # by the window's title.
+    wait_for 20 heard_since "$clicked" "^Tockmar frame" ||
+        fail "click $show on the icon: the window not heard; heard since: $(tail -n +"$((clicked + 1))" "$SPOKEN" | tr '\n' '|')"
     # Flat review (the keypad's minus), its line (8), the next two (9).
     expect_heard "review after show $show" "Entering flat review" press KP_Subtract
     expect_heard "review after show $show: the field and the button" "14:30.*weiter" press KP_Up
