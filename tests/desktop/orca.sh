@@ -145,7 +145,7 @@ for show in 1 2; do
     # The person goes on once the window is heard: a key pressed before
     # Orca has come to the window's activation has its answer cut short
     # by the window's title.
-    wait_for 20 heard_since "$clicked" "^Tockmar frame" ||
+    wait_for 20 heard_since "$clicked" "^Tockmar( frame)?[. ]*$" ||
         fail "click $show on the icon: the window not heard; heard since: $(tail -n +"$((clicked + 1))" "$SPOKEN" | tr '\n' '|')"
     # Flat review (the keypad's minus), its line (8), the next two (9).
     expect_heard "review after show $show" "Entering flat review" press KP_Subtract
