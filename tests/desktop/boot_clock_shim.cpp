@@ -78,20 +78,28 @@ void ArmReal(Shim& s, int fd, Ns due) {
     s.RealSettime(fd, 0, &timer, nullptr);
 }
 
-// The test's sleep comes as a change of the file: each armed timer is set
-// anew for what is left of it on the shifted clock.
+// With the lock held. The test's sleep comes as a change of the file, read
+// by every reading of the clock and setting of a timer, so that what comes
+// after the test's wake (the program's own reading as it is told of it)
+// sees the sleep, as after a real one: each armed timer is set anew for
+// what is left of it on the shifted clock.
+void CatchUp(Shim& s) {
+    const Ns slept = SleptNs();
+    if (slept == s.Slept) return;
+    // Those that came due before the sleep have rung already.
+    const Ns before = RealBootNs() + s.Slept;
+    s.Slept = slept;
+    for (const auto& [fd, due] : s.DueNs)
+        if (due > before) ArmReal(s, fd, due);
+}
+
+// And for timers that wait while nothing reads the clock.
 void* Watch(void*) {
     Shim& s = State();
     for (;;) {
         usleep(20000);
-        const Ns slept = SleptNs();
         std::lock_guard guard(s.Lock);
-        if (slept == s.Slept) continue;
-        // Those that came due before the sleep have rung already.
-        const Ns before = RealBootNs() + s.Slept;
-        s.Slept = slept;
-        for (const auto& [fd, due] : s.DueNs)
-            if (due > before) ArmReal(s, fd, due);
+        CatchUp(s);
     }
     return nullptr;
 }
@@ -104,6 +112,7 @@ int clock_gettime(clockid_t clock, timespec* time) {
     Shim& s = State();
     if (!IsBootClock(clock)) return s.RealGettime(clock, time);
     std::lock_guard guard(s.Lock);
+    CatchUp(s);
     *time = ToTimespec(RealBootNs() + s.Slept);
     return 0;
 }
@@ -136,6 +145,7 @@ int timerfd_settime(int fd, int flags, const itimerspec* value, itimerspec* old)
         found->second = -1;
         return s.RealSettime(fd, flags, value, old);
     }
+    CatchUp(s);
     const Ns given = ToNs(value->it_value);
     found->second = (flags & TFD_TIMER_ABSTIME) != 0 ? given : RealBootNs() + s.Slept + given;
     ArmReal(s, fd, found->second);
