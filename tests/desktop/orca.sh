@@ -39,6 +39,10 @@ AddVoice "en" "MALE1" "default"
 END
 speech-dispatcher --run-single --config-dir "$WORK/speech" --timeout 0 >"$WORK/speech.log" 2>&1 &
 STARTED+=($!)
+# Orca, started before the socket is there, tries to start a server of its
+# own, which refuses, and says nothing to the end.
+speech_up() { test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock"; }
+wait_for 30 speech_up || fail "speech-dispatcher did not start: $(cat "$WORK/speech.log")"
 # Orca with settings of its own (none: its defaults) and its debug log,
 # which says what it made of each event.
 ORCA_DEBUG=$WORK/orca-debug.txt
@@ -48,7 +52,10 @@ mkdir -p "$WORK/orca"
 # of its own, where it is the only one.
 isolated=(unshare --pid --fork --mount-proc --kill-child)
 [ "$(id -u)" -eq 0 ] || isolated=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
-"${isolated[@]}" orca --user-prefs "$WORK/orca" --debug-file "$ORCA_DEBUG" >"$WORK/orca.log" 2>&1 &
+# Its debug log is written line by line (orca_log/sitecustomize.py), as
+# the test waits on it.
+PYTHONPATH="$SOURCE_DIR/tests/desktop/orca_log" ORCA_DEBUG_LOG="$ORCA_DEBUG" \
+    "${isolated[@]}" orca --user-prefs "$WORK/orca" --debug-file "$ORCA_DEBUG" >"$WORK/orca.log" 2>&1 &
 isolation=$!
 STARTED+=("$isolation")
 # unshare waits for Orca, the first process of its namespace, which a
@@ -67,6 +74,16 @@ orca_saw() {
 }
 heard_since() { tail -n +"$(($1 + 1))" "$SPOKEN" | grep -Eq "$2"; }
 spoken_lines() { wc -l <"$SPOKEN"; }
+# orca_took_all_since LINE PATTERN: of the events matching PATTERN, Orca
+# queued one at least after the first LINE lines of its debug log, and has
+# taken up every one of those again.
+orca_took_all_since() {
+    local queued taken
+    queued=$(tail -n +"$(($1 + 1))" "$ORCA_DEBUG" | grep -Ec "EVENT MANAGER: Queueing $2")
+    taken=$(tail -n +"$(($1 + 1))" "$ORCA_DEBUG" | grep -Ec "EVENT MANAGER: Dequeued $2")
+    [ "$queued" -gt 0 ] && [ "$taken" -ge "$queued" ]
+}
+debug_lines() { wc -l <"$ORCA_DEBUG"; }
 # expect_heard WHAT PATTERN COMMAND...: runs COMMAND, then waits for
 # PATTERN among the texts spoken after it.
 expect_heard() {
@@ -131,8 +148,20 @@ expect_heard "25:99 and Enter" "falsche Eingabe" press 2 5 colon 9 9 Return
 press BackSpace BackSpace BackSpace BackSpace BackSpace
 type_keys "14:30"
 printf "%+d\n" "$(($(date -d 14:30 +%s) - $(date +%s) - 20))" >"$WORK/clock"
+hiding=$(debug_lines)
 expect_heard "Enter: the countdown starts" "Tockmar läuft" press Return
 wait_for 10 main_window_hidden || fail "window not hidden when the countdown started"
+# The person clicks the icon once Orca has taken in the window's going,
+# which it may not speak: a window's deactivation still waiting in Orca's
+# queue when the window comes back is dropped for the newer activation,
+# and that one, of the window Orca still thinks active, is not spoken
+# (Orca 48 on a busy machine, the hide's two deactivations and the show
+# 0.3 s apart).
+hide_taken_in() {
+    wait_for 20 orca_took_all_since "$hiding" "window:deactivate (for )?\[frame[^]]*Tockmar" ||
+        fail "Orca did not take up the window's deactivation after it hid; Orca's log: $(orca_saw)"
+}
+hide_taken_in
 wait_for 10 tray_icon_window || fail "no icon in the tray"
 
 click_icon() { click_window "$(tray_icon_window | head -1)"; }
@@ -146,15 +175,18 @@ for show in 1 2; do
     # Orca has come to the window's activation has its answer cut short
     # by the window's title.
     wait_for 20 heard_since "$clicked" "^Tockmar( frame)?[. ]*$" ||
-        fail "click $show on the icon: the window not heard; heard since: $(tail -n +"$((clicked + 1))" "$SPOKEN" | tr '\n' '|')"
+        fail "click $show on the icon: the window not heard; heard since: $(tail -n +"$((clicked + 1))" "$SPOKEN" | tr '\n' '|');
+Orca's log: $(orca_saw)"
     # Flat review (the keypad's minus), its line (8), the next two (9).
     expect_heard "review after show $show" "Entering flat review" press KP_Subtract
     expect_heard "review after show $show: the field and the button" "14:30.*weiter" press KP_Up
     expect_heard "review after show $show: the status" "Tockmar läuft" press KP_Page_Up
     expect_heard "review after show $show: the time left" "noch: " press KP_Page_Up
     press KP_Subtract
+    hiding=$(debug_lines)
     click_icon
     wait_for 10 main_window_hidden || fail "click on the shown window's icon did not hide it"
+    hide_taken_in
 done
 
 # The alarm, the window hidden: "Fertig" heard while the sound plays.
