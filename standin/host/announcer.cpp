@@ -322,6 +322,15 @@ NoticeBoard* Board() {
     return board;
 }
 
+// An event of a notice, in the form the bus gives every event: its kind,
+// two details and its data.
+void SendEvent(NoticeBoard& board, const QString& path, const char* interface, const char* member,
+               const QString& kind, int detail, const QVariant& data) {
+    QDBusMessage event = QDBusMessage::createSignal(path, QLatin1String(interface), QLatin1String(member));
+    event << kind << detail << 0 << QVariant::fromValue(QDBusVariant(data)) << QVariantMap();
+    board.Connection().send(event);
+}
+
 }  // namespace
 
 void Announce(const QString& text, NoticeWindow window) {
@@ -330,20 +339,13 @@ void Announce(const QString& text, NoticeWindow window) {
     if (board == nullptr) return;
     const QString path = board->SetText(text, window == NoticeWindow::ComingUp);
     // A notification shown, which Orca speaks whatever has the focus.
-    QDBusMessage shown = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                    QStringLiteral("StateChanged"));
-    shown << QStringLiteral("showing") << 1 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
-    board->Connection().send(shown);
+    SendEvent(*board, path, "org.a11y.atspi.Event.Object", "StateChanged", QStringLiteral("showing"), 1, 0);
     // For a window coming up (the alarm's, whose program is busy next),
     // also a notice window that becomes active: Orca 48 takes the events of
     // a window coming up before any notification, and this one as early as
     // those. Orca 43 may say the text a second time.
-    if (window == NoticeWindow::ComingUp) {
-        QDBusMessage active = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Window"),
-                                                         QStringLiteral("Activate"));
-        active << QString() << 0 << 0 << QVariant::fromValue(QDBusVariant(text)) << QVariantMap();
-        board->Connection().send(active);
-    }
+    if (window == NoticeWindow::ComingUp)
+        SendEvent(*board, path, "org.a11y.atspi.Event.Window", "Activate", QString(), 0, text);
 }
 
 void EndNoticeWindow() {
@@ -351,10 +353,7 @@ void EndNoticeWindow() {
     if (board == nullptr) return;
     const QString path = board->EndActive();
     if (path.isEmpty()) return;
-    QDBusMessage inactive = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                       QStringLiteral("StateChanged"));
-    inactive << QStringLiteral("active") << 0 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
-    board->Connection().send(inactive);
+    SendEvent(*board, path, "org.a11y.atspi.Event.Object", "StateChanged", QStringLiteral("active"), 0, 0);
 }
 
 }  // namespace standin
