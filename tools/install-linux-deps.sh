@@ -18,6 +18,7 @@ if [ "${1:-}" = test ]; then
     dpkg-dev lintian appstream debootstrap
     pulseaudio pulseaudio-utils libasound2-plugins sox
     pipewire wireplumber pipewire-pulse
+    gdb
     xfce4-panel xfconf
     tint2 polybar plasma-workspace plasma-desktop-data lxqt-panel
     sway xwayland waybar grim x11-xserver-utils

@@ -68,6 +68,8 @@ step() { echo "[$(seconds_since "$BEGAN") s] $*" >&"$STEPS"; }
 fail() {
     step "FAIL: $*"
     show_seen "$WORK"/*.log >&2
+    # What a test knows more of what it saw, where it says.
+    ! declare -F test_seen >/dev/null || test_seen >&2 || true
     if [ -n "${PROGRAM:-}" ] && [ -d "/proc/$PROGRAM" ]; then
         echo "--- the program's threads, and where each waits in the kernel:" >&2
         local task

@@ -86,6 +86,36 @@ no_alsa_noise() {
     ! grep -q 'ALSA lib' "$WORK/program.log" || fail "ALSA's own messages reached standard error"
 }
 
+# levels RAW: how loud the recording is in each quarter second, in dB.
+levels() {
+    od -An -v -td2 -w4 "$1" | awk '
+        { sum += $1 * $1 + $2 * $2; n += 2 }
+        n == 24000 { printf "%6.2f s %6.1f%s", t, sum ? 10 * log(sum / n / 32768 / 32768) / log(10) : -99, ++w % 6 ? "   " : "\n"; t += 0.25; sum = n = 0 }
+        END { print "" }'
+}
+
+# What the test saw of the sound, on a failure: the server's streams and
+# state, how loud the recording was over time, where the program's threads
+# stand.
+test_seen() {
+    echo "--- the server (${FROZEN_PID:-}): state $(sed "s/.*) //" "/proc/${FROZEN_PID:-none}/stat" 2>/dev/null | cut -c1)"
+    echo "--- pactl list sink-inputs:"
+    timeout 5 pactl list sink-inputs 2>&1 || true
+    if [ "$ROUTE" != pulseaudio ]; then
+        echo "--- pw-cli ls Node:"
+        timeout 5 pw-cli ls Node 2>&1 || true
+    fi
+    if [ -s "${RECORDING:-}" ]; then
+        echo "--- the recording $RECORDING, begun at $RECORDING_BEGAN s, by quarter seconds:"
+        levels "$RECORDING"
+    fi
+    [ ! -e "$WORK/pings.txt" ] || echo "--- wm_ping: $(cat "$WORK/pings.txt")"
+    if [ -n "${PROGRAM:-}" ] && [ -d "/proc/$PROGRAM" ] && command -v gdb >/dev/null; then
+        echo "--- the program's threads:"
+        timeout 60 gdb -p "$PROGRAM" -batch -nx -ex 'thread apply all bt' 2>&1 | grep -e '^Thread' -e '^#' || true
+    fi
+}
+
 # sound_in RAW: "RMS-dB left-dB right-dB length-s" of a 48 kHz 16-bit
 # stereo recording between its first and its last sound.
 sound_in() {
@@ -113,15 +143,16 @@ heard_whole() {
 # An alarm that plays: the server takes its stream and lets it go, and the
 # window answers again.
 alarm_heard() {
-    local recording=$WORK/$1.raw
-    record_sink "$recording" || fail "the recording did not start"
+    RECORDING=$WORK/$1.raw
+    record_sink "$RECORDING" || fail "the recording did not start"
+    RECORDING_BEGAN=$(seconds_since "$BEGAN")
     press Return
     wait_for 20 sound_playing || fail "the sound did not start: $(pactl list sink-inputs 2>&1)"
     wait_for 20 sound_silent || fail "the sound did not end"
     wait_for 20 answers || fail "the window does not answer after the sound"
     sleep 0.3
     stop_recording
-    heard_whole "$recording"
+    heard_whole "$RECORDING"
 }
 
 reference "$SOURCE_DIR/src/resources/klang.wav"
@@ -195,13 +226,15 @@ case "$CASE" in
         PROGRAM_ARGS=("$sound")
         start_program
         type_keys "0"
-        record_sink "$WORK/mono.raw" || fail "the recording did not start"
+        RECORDING=$WORK/mono.raw
+        record_sink "$RECORDING" || fail "the recording did not start"
+        RECORDING_BEGAN=$(seconds_since "$BEGAN")
         press Return
         wait_for 20 sound_playing || fail "the sound did not start: $(pactl list sink-inputs 2>&1)"
         wait_for 20 sound_silent || fail "the sound did not end"
         sleep 0.3
         stop_recording
-        read -r db left right length < <(sound_in "$WORK/mono.raw")
+        read -r db left right length < <(sound_in "$RECORDING")
         step "the file: $file_db dB; heard: left $left dB, right $right dB, for $length s"
         awk -v f="$file_db" -v l="$left" -v r="$right" -v s="$length" \
             'BEGIN { exit !(l - f < 0.5 && f - l < 0.5 && r - f < 0.5 && f - r < 0.5 && s > 1.9 && s < 2.1) }' ||
