@@ -11,7 +11,7 @@ if [ "${1:-}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-utils alsa-utils
     openbox trayer imagemagick libfaketime tzdata desktop-file-utils fonts-dejavu-core
     weston qt6-wayland
-    dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    dbus-daemon dbus-bin libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     orca speech-dispatcher zenity
     pulseaudio libasound2-plugins
     clang

@@ -17,6 +17,9 @@ if [ "$MODE" = ibus ]; then
     STARTED+=($!)
     wait_for 30 choose_engine || fail "IBus did not start or has no de engine: $(cat "$WORK/ibus.log")"
     [ "$(ibus engine)" = xkb:de::deu ] || fail "IBus runs $(ibus engine), not xkb:de::deu"
+    # What goes over IBus's own bus, for a failure to show.
+    dbus-monitor --address "$(ibus address)" >"$WORK/ibus-bus.txt" 2>&1 &
+    STARTED+=($!)
     ENVIRONMENT=(QT_IM_MODULE=ibus)
 fi
 /usr/bin/python3 "$SOURCE_DIR/tests/desktop/keyboard_layouts.py" "$MODE" "${4:-1}" >"$WORK/keyboard_layouts.log" 2>&1 &
@@ -27,4 +30,10 @@ start_program "${ENVIRONMENT[@]}"
 code=0
 wait "$READER" || code=$?
 cat "$WORK/keyboard_layouts.log"
-[ "$code" -eq 0 ] || fail "the typing script failed ($code)"
+if [ "$code" -ne 0 ]; then
+    if [ -e "$WORK/ibus-bus.txt" ]; then
+        echo "--- IBus's bus: keys to the engine and the panel extension, their answers, texts and preedits:" >&2
+        /usr/bin/python3 "$SOURCE_DIR/tests/desktop/ibus_traffic.py" "$WORK/ibus-bus.txt" >&2 || true
+    fi
+    fail "the typing script failed ($code)"
+fi
