@@ -128,6 +128,11 @@ void StartPlatform(int argc, char** argv) {
     static std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "tockmar";
     static char* toolkitArgv[] = {name.data(), nullptr};
     static int toolkitArgc = 1;
+    // IBus takes each key to its end before the next, as the platform's
+    // input method does: handed on unanswered, a key typed right after the
+    // blank that ends a Unicode entry went to IBus's slow panel extension,
+    // still taking that entry's keys, and was lost.
+    setenv("IBUS_ENABLE_SYNC_MODE", "1", 0);
     auto* application = new QApplication(toolkitArgc, toolkitArgv);
     application->setQuitOnLastWindowClosed(false);
     ReleaseXProbe();

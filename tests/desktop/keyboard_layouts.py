@@ -9,8 +9,11 @@ MODE "ibus": the de layout through an IBus daemon the test started. Started
 before the program, as fast_typing.py is. Each case ends with a plain 9,
 so that the field is read once every key before it has been handled.
 """
+import os
+import signal
 import subprocess
 import sys
+import time
 
 from at_spi_client import fail, log, program_window, run, spin
 
@@ -31,12 +34,49 @@ CASES = {
         ("us", "a 1 minus 2 space 3 comma 4", "1234"),
     ],
     # IBus makes the characters: its dead key, its Unicode entry; the
-    # letters it commits are dropped like typed ones.
+    # letters it commits are dropped like typed ones. From a "|" on, IBus's
+    # panel extension, which takes the Unicode entry's keys, is held for a
+    # moment, as on a busy machine: the keys after the entry's end are
+    # still the field's.
     "ibus": [
         ("de", "dead_circumflex e 1 ctrl+shift+u 4 1 space 2", "12"),
         ("de", "dead_acute e colon 3 0 Multi_key 1 2", ":30"),
+        ("de", "1 ctrl+shift+u 4 1 | space 2", "12"),
     ],
 }
+# The extension is held until the keys after the "|" have all been typed,
+# and at least this long, for them to reach IBus.
+HELD_SECONDS = 0.5
+
+
+def ibus_extension():
+    """The process of the IBus panel extension of this test's daemon."""
+    own = "XDG_RUNTIME_DIR=" + os.environ["XDG_RUNTIME_DIR"]
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as comm, open(f"/proc/{pid}/environ") as environ:
+                if comm.read().startswith("ibus-extension") and own in environ.read().split("\0"):
+                    return int(pid)
+        except OSError:
+            continue
+    fail("IBus runs no panel extension")
+
+
+def type_keys(names):
+    stall = names.index("|") if "|" in names else len(names)
+    run("xdotool", "key", "--delay", "60", *names[:stall])
+    if stall == len(names):
+        return
+    extension = ibus_extension()
+    os.kill(extension, signal.SIGSTOP)
+    try:
+        started = time.monotonic()
+        run("xdotool", "key", "--delay", "60", *names[stall + 1:])
+        time.sleep(max(0.0, started + HELD_SECONDS - time.monotonic()))
+    finally:
+        os.kill(extension, signal.SIGCONT)
+
+
 def keysyms_of_layout():
     return subprocess.run(["xmodmap", "-pke"], capture_output=True, text=True).stdout.split()
 
@@ -58,13 +98,13 @@ for round in range(ROUNDS):
         names = keys.split() + ["9"]
         mapped = keysyms_of_layout()
         for name in names:
-            if "+" not in name and name not in mapped:
+            if "+" not in name and name != "|" and name not in mapped:
                 fail(f"layout {layout} has no key for {name}")
         field.queryEditableText().setTextContents("")
         if not spin(10, lambda: field_text() == ""):
             fail(f"the field was not cleared: it holds {field_text()!r}")
         run("xdotool", "windowactivate", "--sync", window)
-        run("xdotool", "key", "--delay", "60", *names)
+        type_keys(names)
         expected = held + "9"
         what = f"layout {layout}, keys {keys}"
         if not spin(10, lambda: field_text() == expected):
