@@ -131,7 +131,8 @@ void StartPlatform(int argc, char** argv) {
     // IBus takes each key to its end before the next, as the platform's
     // input method does: handed on unanswered, a key typed right after the
     // blank that ends a Unicode entry went to IBus's slow panel extension,
-    // still taking that entry's keys, and was lost.
+    // still taking that entry's keys, and was lost. The input router keeps
+    // the keys behind the text IBus sends.
     setenv("IBUS_ENABLE_SYNC_MODE", "1", 0);
     auto* application = new QApplication(toolkitArgc, toolkitArgv);
     application->setQuitOnLastWindowClosed(false);

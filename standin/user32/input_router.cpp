@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "user32/keyboard.h"
@@ -63,7 +64,7 @@ public:
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
                 if (HWND window = WindowOfWidget(watched)) {
-                    ReportKeyEvent(window, *static_cast<QKeyEvent*>(event));
+                    ReportKeyInTurn(window, *static_cast<QKeyEvent*>(event));
                     return true;
                 }
                 return false;
@@ -90,6 +91,19 @@ public:
     }
 
 private:
+    // With an input method the keys come to the window after the text it
+    // made of the keys before them: that text comes as a queued signal,
+    // and IBus answers a key only once its text has been sent, so a key
+    // put in the queue behind it keeps the order they were typed in.
+    void ReportKeyInTurn(HWND window, const QKeyEvent& event) {
+        if (!InputMethodInUse()) {
+            ReportKeyEvent(window, event);
+            return;
+        }
+        std::shared_ptr<const QKeyEvent> key(event.clone());
+        QMetaObject::invokeMethod(this, [window, key] { ReportKeyEvent(window, *key); }, Qt::QueuedConnection);
+    }
+
     // The widget answers, but whether it takes an input method is ours.
     static bool AnswerInputMethodQuery(QObject* watched, QInputMethodQueryEvent* query) {
         if ((query->queries() & Qt::ImEnabled) == 0) return false;

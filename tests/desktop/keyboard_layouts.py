@@ -37,11 +37,11 @@ CASES = {
     # letters it commits are dropped like typed ones. From a "|" on, IBus's
     # panel extension, which takes the Unicode entry's keys, is held for a
     # moment, as on a busy machine: the keys after the entry's end are
-    # still the field's.
+    # still the field's, and come after the entry's digit.
     "ibus": [
         ("de", "dead_circumflex e 1 ctrl+shift+u 4 1 space 2", "12"),
         ("de", "dead_acute e colon 3 0 Multi_key 1 2", ":30"),
-        ("de", "1 ctrl+shift+u 4 1 | space 2", "12"),
+        ("de", "1 ctrl+shift+u 3 2 | space 3", "123"),
     ],
 }
 # The extension is held until the keys after the "|" have all been typed,

@@ -193,6 +193,20 @@ TEST_F(LayoutTest, AnInputMethodsTextComesAsWmChar) {
     EXPECT_EQ(TextOf(Field), "12");
 }
 
+// The text an input method made of earlier keys comes queued, and the keys
+// typed after it wait behind it: IBus sends the character of a Unicode
+// entry before it answers the blank that ends the entry.
+TEST_F(LayoutTest, KeysTypedAfterAnInputMethodsTextComeAfterIt) {
+    setenv("QT_IM_MODULE", "ibus", 1);
+    auto* commit = new QInputMethodEvent;
+    commit->setCommitString(QStringLiteral("2"));
+    QCoreApplication::postEvent(standin::WidgetOf(Field), commit);
+    Type(Plain('3'));
+    unsetenv("QT_IM_MODULE");
+    EXPECT_EQ(CodesOf(ReceivedOf(WM_CHAR)), (std::vector<WPARAM>{'2', '3'}));
+    EXPECT_EQ(TextOf(Field), "23");
+}
+
 // The field takes an input method's help only when the user runs one; the
 // toolkit's own compose handling would make dead keys unlike the platform's.
 struct InputMethodCase {
