@@ -57,7 +57,7 @@ set_tests_properties(desktop.fast_typing PROPERTIES TIMEOUT 90 LABELS desktop)
 foreach(mode layouts ibus)
   add_test(NAME desktop.keyboard_${mode}
     COMMAND bash ${desktop_dir}/keyboard_layouts.sh $<TARGET_FILE:tockmar> ${PROJECT_SOURCE_DIR} ${mode})
-  set_tests_properties(desktop.keyboard_${mode} PROPERTIES TIMEOUT 120 LABELS desktop)
+  set_tests_properties(desktop.keyboard_${mode} PROPERTIES TIMEOUT 240 LABELS desktop)
 endforeach()
 foreach(manager openbox xfwm4 xfwm4-prevention kwin)
   foreach(case typing idle)

@@ -107,7 +107,9 @@ for round in range(ROUNDS):
         type_keys(names)
         expected = held + "9"
         what = f"layout {layout}, keys {keys}"
-        if not spin(10, lambda: field_text() == expected):
+        # IBus's panel extension reads its Unicode names at the first entry,
+        # and IBus answers each key in turn: 8 s on two busy cores.
+        if not spin(60, lambda: field_text() == expected):
             fail(f"{what}: the field holds {field_text()!r}, not {expected!r}")
         log(f"{what}: {field_text()!r}")
     log(f"round {round + 1}: every case held what the filter keeps")
