@@ -123,6 +123,19 @@ sound_in() {
         stats 2>&1 | awk '/^RMS lev dB/ { l = $4 " " $5 " " $6 } /^Length s/ { s = $3 } END { print l, s }'
 }
 
+# recorded_to_end RAW: the recording holds a sound and, after it, a quarter
+# second of silence: the server has played it all and the recorder has it,
+# however far behind them a busy machine left. The server's stream alone
+# does not say so: the pulse plugin makes the stream anew when the device
+# is made ready again after the drain, and a busy server takes a moment
+# to record what it played.
+recorded_to_end() {
+    local total sound
+    total=$(stat -c %s "$1")
+    sound=$(sox -q -t raw -r 48000 -e signed -b 16 -c 2 "$1" -t raw - reverse silence 1 0.005 -40d reverse | wc -c)
+    ((sound > 0 && total - sound >= 48000 * 4 / 4))
+}
+
 # reference SOUND: the sound the program plays, in the recording's form:
 # how loud and how long it is.
 reference() {
@@ -148,9 +161,9 @@ alarm_heard() {
     RECORDING_BEGAN=$(seconds_since "$BEGAN")
     press Return
     wait_for 20 sound_playing || fail "the sound did not start: $(pactl list sink-inputs 2>&1)"
+    wait_for 30 recorded_to_end "$RECORDING" || fail "the recording did not hear the sound end"
     wait_for 20 sound_silent || fail "the sound did not end"
     wait_for 20 answers || fail "the window does not answer after the sound"
-    sleep 0.3
     stop_recording
     heard_whole "$RECORDING"
 }
@@ -231,8 +244,8 @@ case "$CASE" in
         RECORDING_BEGAN=$(seconds_since "$BEGAN")
         press Return
         wait_for 20 sound_playing || fail "the sound did not start: $(pactl list sink-inputs 2>&1)"
+        wait_for 30 recorded_to_end "$RECORDING" || fail "the recording did not hear the sound end"
         wait_for 20 sound_silent || fail "the sound did not end"
-        sleep 0.3
         stop_recording
         read -r db left right length < <(sound_in "$RECORDING")
         step "the file: $file_db dB; heard: left $left dB, right $right dB, for $length s"
