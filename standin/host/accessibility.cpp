@@ -10,9 +10,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 namespace standin {
 
@@ -105,15 +110,65 @@ QAccessibleInterface* StandInInterface(const QString& className, QObject* object
     return nullptr;
 }
 
+// How a text is told: a notice window of its own for a window that stands
+// without the keyboard (one coming up), else a notification only.
+NoticeWindow WhereItStands(const QWidget* window) {
+    return window->isVisible() && !window->isActiveWindow() ? NoticeWindow::ComingUp : NoticeWindow::Other;
+}
+
+// Texts of labels set while their window was hidden and which the window
+// shows with: told once it has come up and taken the keyboard. Told before,
+// Orca 43 spoke the time left a click shows and cut it short with the
+// window's own title as the window came.
+struct HeldTexts {
+    QPointer<QWidget> Window;
+    QStringList Texts;
+};
+
+HeldTexts& Held() {
+    static HeldTexts held;
+    return held;
+}
+
+void TellHeldTexts(QWidget* window) {
+    HeldTexts& held = Held();
+    if (window == nullptr || held.Window != window) return;
+    const QStringList texts = std::exchange(held.Texts, {});
+    held.Window = nullptr;
+    for (const QString& text : texts) Announce(text, WhereItStands(window));
+}
+
+// A window that shows without taking the keyboard has no title spoken to
+// cut its texts short: they are told a moment after it shows.
+constexpr int HeldTextsWithoutKeyboardMs = 1000;
+
+// Once what set the text is done: a window still hidden has its texts told
+// now; one that has come up keeps them until it has the keyboard.
+void SettleHeldTexts(QWidget* window) {
+    if (Held().Window != window) return;
+    if (!window->isVisible() || window->isActiveWindow()) {
+        TellHeldTexts(window);
+        return;
+    }
+    QTimer::singleShot(HeldTextsWithoutKeyboardMs, window, [window] { TellHeldTexts(window); });
+}
+
 }  // namespace
 
 void InstallAccessibleFrames() {
     QAccessible::installFactory(StandInInterface);
     // A notice that stood for a window coming up ends as the program loses
-    // the keyboard.
+    // the keyboard; the texts held for a window are told once the toolkit
+    // has told the window's activation.
     static const bool watching = [] {
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
-            if (window == nullptr) EndNoticeWindow();
+            if (window == nullptr) {
+                EndNoticeWindow();
+                return;
+            }
+            QWidget* held = Held().Window;
+            if (held == nullptr || held->windowHandle() != window) return;
+            QTimer::singleShot(0, held, [held] { TellHeldTexts(held); });
         });
         return true;
     }();
@@ -143,9 +198,20 @@ void SendStateChange(QDBusConnection& bus, QAccessibleInterface* accessible, con
 
 void AnnounceText(QWidget* label) {
     auto* text = qobject_cast<QLabel*>(label);
-    if (text == nullptr) return;
-    const QWidget* window = label->window();
-    Announce(text->text(), window->isVisible() && !window->isActiveWindow() ? NoticeWindow::ComingUp : NoticeWindow::Other);
+    if (text == nullptr || text->text().isEmpty()) return;
+    QWidget* window = label->window();
+    if (window->isVisible()) {
+        Announce(text->text(), WhereItStands(window));
+        return;
+    }
+    HeldTexts& held = Held();
+    if (held.Window != window) {
+        TellHeldTexts(held.Window);
+        held = {window, {}};
+    }
+    const bool first = held.Texts.isEmpty();
+    held.Texts.append(text->text());
+    if (first) QTimer::singleShot(0, window, [window] { SettleHeldTexts(window); });
 }
 
 void TellVisibility(QWidget* window, bool visible) {
