@@ -177,6 +177,13 @@ for show in 1 2; do
     wait_for 20 heard_since "$clicked" "^Tockmar( frame)?[. ]*$" ||
         fail "click $show on the icon: the window not heard; heard since: $(tail -n +"$((clicked + 1))" "$SPOKEN" | tr '\n' '|');
 Orca's log: $(orca_saw)"
+    # The time left comes after the window's title: before it, Orca cuts it
+    # short with the title (Orca 43).
+    heard=$(tail -n +"$((clicked + 1))" "$SPOKEN")
+    title_at=$(grep -anE "^Tockmar( frame)?[. ]*$" <<<"$heard" | head -1 | cut -d: -f1)
+    left_at=$(grep -anE "noch: (< 1|[0-9]+)" <<<"$heard" | tail -1 | cut -d: -f1)
+    [ "$left_at" -gt "$title_at" ] ||
+        fail "click $show on the icon: the time left heard only before the window's title, which cuts it short: $(tr '\n' '|' <<<"$heard")"
     # Flat review (the keypad's minus), its line (8), the next two (9).
     expect_heard "review after show $show" "Entering flat review" press KP_Subtract
     expect_heard "review after show $show: the field and the button" "14:30.*weiter" press KP_Up
