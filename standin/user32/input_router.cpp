@@ -101,7 +101,10 @@ private:
             return;
         }
         std::shared_ptr<const QKeyEvent> key(event.clone());
-        QMetaObject::invokeMethod(this, [window, key] { ReportKeyEvent(window, *key); }, Qt::QueuedConnection);
+        // The window may be gone by then (a key that closes it, the next
+        // one behind it).
+        QMetaObject::invokeMethod(
+            this, [window, key] { if (IsWindowHandle(window)) ReportKeyEvent(window, *key); }, Qt::QueuedConnection);
     }
 
     // The widget answers, but whether it takes an input method is ours.
